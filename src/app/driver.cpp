@@ -1,0 +1,111 @@
+#include "driver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+// ---- constants -------------------------------------------------------------------
+static constexpr Uint32 VideoFlags = SDL_DOUBLEBUF;
+static constexpr int FramePauseMs = 1;
+static constexpr int PollPauseMs = 10;
+
+// ---- the surface lock --------------------------------------------------------------
+static bool LockScreen()
+{
+    if (SDL_MUSTLOCK(Screen) && SDL_LockSurface(Screen) < 0) {
+        std::fprintf(stderr, "flood: could not lock the screen surface: %s\n", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+static void UnlockScreen()
+{
+    if (SDL_MUSTLOCK(Screen))
+        SDL_UnlockSurface(Screen);
+}
+
+// ---- start-up --------------------------------------------------------------------
+bool OpenScreen()
+{
+    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+        std::fprintf(stderr, "flood: could not open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    std::atexit(SDL_Quit);
+    Screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, VideoFlags);
+    if (Screen == nullptr) {
+        std::fprintf(stderr, "flood: could not open the window: %s\n", SDL_GetError());
+        return false;
+    }
+    // The overlay settings are assigned here, once the surface exists.
+    return true;
+}
+
+bool StartFlood(long long* startInstant)
+{
+    ClearMatrice();
+    if (!LockScreen())
+        return false;
+    SeedObstacles();
+    _vecteur start;
+    ChooseStart(&start);
+    InitCounters();
+    *startInstant = ClockMs();
+    Propa(&start);
+    UnlockScreen();
+    return true;
+}
+
+bool StartUp(unsigned seed, long long* startInstant)
+{
+    std::srand(seed);
+    return OpenScreen() && StartFlood(startInstant);
+}
+
+// ---- frame loop ------------------------------------------------------------------
+int FrameLoop(long long startInstant)
+{
+    (void)startInstant;  // the overlay's time base
+    int frames = 0;
+    int n = 0;
+    do {
+        n = BeginPass();
+        if (!LockScreen())
+            return FrameLoopFailed;
+        PropaGeneration(n);
+        // The statistics overlay is drawn here, over this frame's cells.
+        TempWait(FramePauseMs);
+        UnlockScreen();
+        if (SDL_Flip(Screen) < 0)
+            std::fprintf(stderr, "flood: could not show the frame: %s\n", SDL_GetError());
+        ++frames;
+    } while (n != 0);
+    return frames;
+}
+
+// ---- end phase -------------------------------------------------------------------
+void EndPhase()
+{
+    int quit = 0;
+    SDL_Event event;
+    while (quit == 0) {
+        TempWait(PollPauseMs);
+        while (SDL_PollEvent(&event) != 0)
+            if (event.type == SDL_QUIT)
+                quit = 1;
+    }
+}
+
+int SDL_main(int argc, char* argv[])
+{
+    (void)argc;  // the demo takes no arguments
+    (void)argv;
+    long long startInstant = 0;
+    if (!StartUp(static_cast<unsigned>(std::time(nullptr)), &startInstant))
+        return EXIT_FAILURE;
+    if (FrameLoop(startInstant) == FrameLoopFailed)
+        return EXIT_FAILURE;
+    EndPhase();
+    return EXIT_SUCCESS;
+}

@@ -1,0 +1,54 @@
+// driver — the run: open the window, seed the grid, flood one generation per frame,
+// then keep the last picture until the window is closed.
+//
+//   SDL_main(argc, argv)   the whole run; the arguments are ignored and the generator is
+//                          seeded from the calendar time. Returns 0, or 1 after one line
+//                          on standard error when the window cannot be opened or the
+//                          surface cannot be locked.
+//   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
+//                          StartFlood; false when either fails.
+//   OpenScreen()           SDL video, SDL_Quit registered with atexit, the 800 x 600 x 16
+//                          video mode in Screen.
+//   StartFlood(&start)     clears the grid, seeds the obstacles (red), chooses a free
+//                          start cell, resets the counters, stores the start instant
+//                          (ClockMs) and fills the start cell, all under the surface lock
+//                          where SDL_MUSTLOCK asks for it. Screen may be any 800 x 600
+//                          16-bit surface.
+//   FrameLoop(start)       one generation per frame, ending with the frame whose pass
+//                          finds nothing to do. Returns the number of frames shown, or
+//                          FrameLoopFailed when a lock fails (nothing more is shown).
+//   EndPhase()             every 10 ms reads all queued events until a quit event has
+//                          been read; every other event is dropped.
+//
+//   RandomColumn(r), RandomRow(r)  map a draw r in 0..32767 to a column 0..799 and a
+//                          row 0..599: r * 819225 / 2^25 and r * 2457675 / 2^27,
+//                          formed exactly and truncated.
+//   RandomCell(&cell)      draws x, then y.
+//   SeedObstacles()        marks and paints ObstacleCount distinct random cells.
+//   ChooseStart(&cell)     draws until a free cell comes up.
+#ifndef FLOOD_DRIVER_H
+#define FLOOD_DRIVER_H
+
+#include "flood.h"
+
+// ---- constants -------------------------------------------------------------------
+constexpr int ObstacleCount = 160000;
+constexpr int RandomMax = 32767;
+constexpr int FrameLoopFailed = -1;
+
+// ---- the run ---------------------------------------------------------------------
+extern "C" int SDL_main(int argc, char* argv[]);
+bool StartUp(unsigned seed, long long* startInstant);
+bool OpenScreen();
+bool StartFlood(long long* startInstant);
+int FrameLoop(long long startInstant);
+void EndPhase();
+
+// ---- random cells ----------------------------------------------------------------
+int RandomColumn(int r);
+int RandomRow(int r);
+void RandomCell(_vecteur* cell);
+void SeedObstacles();
+void ChooseStart(_vecteur* cell);
+
+#endif

@@ -1,0 +1,78 @@
+#include "flood.h"
+
+#include <cstdint>
+#include <cstring>
+
+// ---- constants -------------------------------------------------------------------
+static constexpr int FillRed = 0;
+static constexpr int FillGreen = 0;
+static constexpr int FillBlue = 255;
+
+// Entries are compared a block at a time: wide enough for the compiler to turn a block
+// into a few vector compares, short enough that a hit ends the scan early.
+static constexpr int ScanBlock = 64;
+
+static_assert(sizeof(_vecteur) == sizeof(std::uint64_t), "a cell packs into 64 bits");
+
+// ---- the duplicate scan ------------------------------------------------------------
+static inline std::uint64_t PackCell(const _vecteur* cell)
+{
+    std::uint64_t packed;
+    std::memcpy(&packed, cell, sizeof packed);
+    return packed;
+}
+
+// True if one of the `count` entries from `first` on holds `key`. The scan runs in
+// ascending order over contiguous memory, with no branch inside a block.
+__attribute__((target_clones("avx512f", "avx2", "default")))
+static bool ScanQueue(const _vecteur* first, int count, std::uint64_t key)
+{
+    int i = 0;
+    for (; i + ScanBlock <= count; i += ScanBlock) {
+        unsigned hit = 0;
+        for (int j = 0; j < ScanBlock; ++j)
+            hit |= PackCell(first + i + j) == key;
+        if (hit)
+            return true;
+    }
+    unsigned hit = 0;
+    for (; i < count; ++i)
+        hit |= PackCell(first + i) == key;
+    return hit != 0;
+}
+
+// ---- propagation -----------------------------------------------------------------
+void AddThread(_vecteur* cell)
+{
+    const int x = cell->x;
+    const int y = cell->y;
+    if (x < 0 || x >= GridWidth || y < 0 || y >= GridHeight)
+        return;
+    if (Matrice[x][y] == CellBlocked)
+        return;
+    if (ScanQueue(&Stack[MinThread], NoThread - MinThread + 1, PackCell(cell)))
+        return;
+    ++NoThread;
+    ++NbThread;
+    Stack[NoThread].x = x;
+    Stack[NoThread].y = y;
+}
+
+void Propa(_vecteur* cell)
+{
+    const int x = cell->x;
+    const int y = cell->y;
+    if (Matrice[x][y] != CellBlocked) {
+        Matrice[x][y] = CellBlocked;
+        Point(x, y, FillRed, FillGreen, FillBlue);
+        ++NbBlock;
+    }
+    _vecteur above{x, y - 1};
+    _vecteur below{x, y + 1};
+    _vecteur right{x + 1, y};
+    _vecteur left{x - 1, y};
+    AddThread(&above);
+    AddThread(&below);
+    AddThread(&right);
+    AddThread(&left);
+}

@@ -1,0 +1,18 @@
+// Small hand-drawn grids and ASCII pictures of the grid for failure messages.
+#ifndef FLOOD_TESTS_GRID_ART_H
+#define FLOOD_TESTS_GRID_ART_H
+
+#include "flood.h"
+
+#include <vector>
+#include <string>
+
+// Blocks every cell of the grid, then frees the cells of `rows` marked '.' or 'S',
+// with the map's top-left corner at cell (x0, y0). Returns the cell marked 'S'.
+_vecteur DrawMap(int x0, int y0, const std::vector<std::string>& rows);
+
+// The grid around (x0, y0): '#' blocked and red, 'o' filled (blocked and blue),
+// 'q' queued and waiting (entries MinThread..NoThread), '.' free.
+std::string Picture(int x0, int y0, int w, int h);
+
+#endif
