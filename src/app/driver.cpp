@@ -38,6 +38,12 @@ bool OpenScreen()
         std::fprintf(stderr, "flood: could not open the window: %s\n", SDL_GetError());
         return false;
     }
+    // Classic SDL 1.2 clears a new video surface to black; sdl12-compat leaves it as
+    // malloc left it. Clearing once here gives every library the same black start.
+    if (SDL_FillRect(Screen, nullptr, SDL_MapRGB(Screen->format, 0, 0, 0)) < 0) {
+        std::fprintf(stderr, "flood: could not clear the window: %s\n", SDL_GetError());
+        return false;
+    }
     // The overlay settings are assigned here, once the surface exists.
     return true;
 }

@@ -8,7 +8,7 @@
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
 //   OpenScreen()           SDL video, SDL_Quit registered with atexit, the 800 x 600 x 16
-//                          video mode in Screen.
+//                          video mode in Screen, cleared to black.
 //   StartFlood(&start)     clears the grid, seeds the obstacles (red), chooses a free
 //                          start cell, resets the counters, stores the start instant
 //                          (ClockMs) and fills the start cell, all under the surface lock

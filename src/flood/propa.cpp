@@ -9,8 +9,10 @@ static constexpr int FillGreen = 0;
 static constexpr int FillBlue = 255;
 
 // Entries are compared a block at a time: wide enough for the compiler to turn a block
-// into a few vector compares, short enough that a hit ends the scan early.
-static constexpr int ScanBlock = 64;
+// into a run of vector compares, short enough that a hit ends the scan early. Blocks
+// start on a 64-byte boundary so that no vector load straddles two cache lines.
+static constexpr int ScanBlock = 128;
+static constexpr std::uintptr_t VectorBytes = 64;
 
 static_assert(sizeof(_vecteur) == sizeof(std::uint64_t), "a cell packs into 64 bits");
 
@@ -23,19 +25,23 @@ static inline std::uint64_t PackCell(const _vecteur* cell)
 }
 
 // True if one of the `count` entries from `first` on holds `key`. The scan runs in
-// ascending order over contiguous memory, with no branch inside a block.
+// ascending order over contiguous memory, with no branch inside a block; one clone per
+// vector width is picked at load time.
 __attribute__((target_clones("avx512f", "avx2", "default")))
 static bool ScanQueue(const _vecteur* first, int count, std::uint64_t key)
 {
     int i = 0;
+    for (; i < count && reinterpret_cast<std::uintptr_t>(first + i) % VectorBytes != 0; ++i)
+        if (PackCell(first + i) == key)
+            return true;
     for (; i + ScanBlock <= count; i += ScanBlock) {
-        unsigned hit = 0;
+        std::uint64_t hit = 0;
         for (int j = 0; j < ScanBlock; ++j)
             hit |= PackCell(first + i + j) == key;
-        if (hit)
+        if (hit != 0)
             return true;
     }
-    unsigned hit = 0;
+    std::uint64_t hit = 0;
     for (; i < count; ++i)
         hit |= PackCell(first + i) == key;
     return hit != 0;

@@ -1,0 +1,117 @@
+#include "demo.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+#ifndef FLOOD_BINARY
+#error "FLOOD_BINARY names the demo under test"
+#endif
+
+namespace {
+
+constexpr int PollMs = 20;
+
+std::vector<std::string> Environment(const std::vector<std::string>& changes)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        env.emplace_back(*e);
+    for (const std::string& change : changes) {
+        const std::string name = change.substr(0, change.find('='));
+        for (auto it = env.begin(); it != env.end();)
+            it = it->compare(0, name.size() + 1, name + "=") == 0 ? env.erase(it) : it + 1;
+        if (change.find('=') != std::string::npos)
+            env.push_back(change);
+    }
+    return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& s : strings)
+        pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    Demo demo;
+    std::vector<std::string> argv{FLOOD_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    // The window system's libraries leak at exit from modules already unloaded, which no
+    // suppression can name; the unit tests check for leaks of our own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    std::vector<std::string> changes{std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"};
+    changes.insert(changes.end(), env.begin(), env.end());
+    std::vector<std::string> envp = Environment(changes);
+    std::vector<char*> argp = Pointers(argv);
+    std::vector<char*> envpp = Pointers(envp);
+
+    int fds[2];
+    if (pipe(fds) != 0)
+        return demo;
+    fcntl(fds[0], F_SETFD, FD_CLOEXEC);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+    if (posix_spawn(&demo.pid, FLOOD_BINARY, &actions, nullptr, argp.data(), envpp.data()) != 0)
+        demo.pid = 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    demo.errors = fds[0];
+    return demo;
+}
+
+bool WaitForExit(Demo& demo, int timeoutMs, int* status)
+{
+    for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
+        if (waitpid(demo.pid, status, WNOHANG) == demo.pid) {
+            demo.pid = 0;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+    }
+    return false;
+}
+
+bool StillRunning(Demo& demo)
+{
+    int status = 0;
+    return demo.pid > 0 && !WaitForExit(demo, 0, &status);
+}
+
+std::string ReadErrors(Demo& demo)
+{
+    std::string text;
+    char buffer[512];
+    ssize_t got = 0;
+    while ((got = read(demo.errors, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
+void Stop(Demo& demo)
+{
+    if (demo.pid > 0) {
+        kill(demo.pid, SIGKILL);
+        waitpid(demo.pid, nullptr, 0);
+        demo.pid = 0;
+    }
+    if (demo.errors >= 0)
+        close(demo.errors);
+    demo.errors = -1;
+}

@@ -1,0 +1,24 @@
+// The real `flood` binary as a child process.
+#ifndef FLOOD_TESTS_DEMO_H
+#define FLOOD_TESTS_DEMO_H
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct Demo {
+    pid_t pid = 0;
+    int errors = -1;  // read end of the child's standard error
+};
+
+// Starts the binary with `args`. Each entry of `env` either sets ("NAME=value") or
+// removes ("NAME") a variable of the test's own environment.
+Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+bool StillRunning(Demo& demo);
+// Waits up to `timeoutMs` for the child to end; false if it is still running.
+bool WaitForExit(Demo& demo, int timeoutMs, int* status);
+std::string ReadErrors(Demo& demo);
+// Kills the child if it is still running.
+void Stop(Demo& demo);
+
+#endif

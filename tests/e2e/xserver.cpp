@@ -1,0 +1,189 @@
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include "xserver.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+pid_t Server = 0;
+Display* Connection = nullptr;
+constexpr int StartTimeoutMs = 20000;
+constexpr int PollMs = 50;
+
+void Sleep(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+std::uint8_t Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0)
+        return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1) == 0)
+        ++shift;
+    const unsigned long max = mask >> shift;
+    return static_cast<std::uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
+}
+
+Window FindWindow(Window parent, int w, int h, int depth)
+{
+    Window root = 0, up = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(Connection, parent, &root, &up, &children, &count) == 0)
+        return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(Connection, children[i], &a) == 0)
+            continue;
+        if (a.map_state == IsViewable && a.width == w && a.height == h)
+            found = children[i];
+        else if (depth > 0)
+            found = FindWindow(children[i], w, h, depth - 1);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return found;
+}
+
+}  // namespace
+
+std::string StartXServer()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return "pipe failed";
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                          nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawnp(&Server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (failed != 0) {
+        close(fds[0]);
+        return "could not start Xvfb (package xvfb): " + std::string(std::strerror(failed));
+    }
+    std::string number;
+    pollfd wait{fds[0], POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, StartTimeoutMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+        number += c;
+    close(fds[0]);
+    if (number.empty())
+        return "Xvfb did not report its display";
+    const std::string display = ":" + number;
+    setenv("DISPLAY", display.c_str(), 1);
+    Connection = XOpenDisplay(display.c_str());
+    return Connection != nullptr ? "" : "could not connect to Xvfb on " + display;
+}
+
+void StopXServer()
+{
+    if (Connection != nullptr)
+        XCloseDisplay(Connection);
+    Connection = nullptr;
+    if (Server > 0) {
+        kill(Server, SIGTERM);
+        waitpid(Server, nullptr, 0);
+    }
+    Server = 0;
+}
+
+Window WaitForWindow(int w, int h, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += PollMs) {
+        const Window window = FindWindow(DefaultRootWindow(Connection), w, h, 2);
+        if (window != 0)
+            return window;
+        Sleep(PollMs);
+    }
+    return 0;
+}
+
+bool operator==(const Capture& a, const Capture& b)
+{
+    return a.w == b.w && a.h == b.h &&
+           std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(Rgb)) == 0;
+}
+
+Capture Grab(Window window)
+{
+    Capture capture;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(Connection, window, &a) == 0)
+        return capture;
+    XImage* image = XGetImage(Connection, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (image == nullptr)
+        return capture;
+    capture.w = a.width;
+    capture.h = a.height;
+    capture.pixels.resize(static_cast<std::size_t>(a.width) * a.height);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long p = XGetPixel(image, x, y);
+            capture.pixels[static_cast<std::size_t>(y) * a.width + x] = {
+                Channel(p, image->red_mask), Channel(p, image->green_mask), Channel(p, image->blue_mask)};
+        }
+    XDestroyImage(image);
+    return capture;
+}
+
+void SavePpm(const Capture& capture, const std::string& path)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return;
+    std::fprintf(out, "P6\n%d %d\n255\n", capture.w, capture.h);
+    std::fwrite(capture.pixels.data(), sizeof(Rgb), capture.pixels.size(), out);
+    std::fclose(out);
+}
+
+void RequestClose(Window window)
+{
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(Connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(Connection, window, False, NoEventMask, &event);
+    XFlush(Connection);
+}
+
+void PressKeysAndClick(Window window)
+{
+    XSetInputFocus(Connection, window, RevertToParent, CurrentTime);
+    XWarpPointer(Connection, None, window, 0, 0, 0, 0, 400, 300);
+    const KeySym keys[] = {XK_Escape, XK_q, XK_space, XK_Return};
+    for (const KeySym key : keys) {
+        const KeyCode code = XKeysymToKeycode(Connection, key);
+        XTestFakeKeyEvent(Connection, code, True, CurrentTime);
+        XTestFakeKeyEvent(Connection, code, False, CurrentTime);
+    }
+    XTestFakeButtonEvent(Connection, 1, True, CurrentTime);
+    XTestFakeButtonEvent(Connection, 1, False, CurrentTime);
+    XFlush(Connection);
+}
