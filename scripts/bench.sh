@@ -6,4 +6,6 @@ cd "$(dirname "$0")/.."
 install_packages "${TEST_PACKAGES[@]}"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)"
-build/release/bench/flood_bench "$@"
+for bench in flood_bench text_bench; do
+    build/release/bench/$bench "$@"
+done
