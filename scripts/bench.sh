@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them; each prints its ratios to its baseline last.
+# Builds the benchmarks and runs them: the flood against its baseline, the overlay-sized
+# text draw, and the whole frame loop in a real window under Xvfb against its baseline.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
-install_packages "${TEST_PACKAGES[@]}"
+install_packages "${BENCH_PACKAGES[@]}"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/release -j"$(nproc)"
-for bench in flood_bench text_bench; do
-    build/release/bench/$bench "$@"
-done
+build/release/bench/flood_bench "$@"
+build/release/bench/text_bench "$@"
+xvfb-run -a -s "-screen 0 1024x768x24" build/release/bench/frame_bench "$@"

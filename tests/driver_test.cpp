@@ -1,6 +1,7 @@
 // The driver's pieces: random cells, obstacle seeding, start-up, frames and the end.
 #include "driver.h"
 #include "grid_art.h"
+#include "overlay_reader.h"
 #include "surface.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, FrameLoopOn,
                                            FrameCase{"OpenSquare", {"...", ".S.", "..."}, 3}),
                          [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 
-TEST_F(OnDummyVideo, AFullRunEndsWithAClosedBlueRegion)
+TEST_F(OnDummyVideo, AFullRunFillsAClosedRegion)
 {
     std::srand(20261230);
     long long startInstant = 0;
@@ -186,19 +187,23 @@ TEST_F(OnDummyVideo, AFullRunEndsWithAClosedBlueRegion)
     EXPECT_GE(frames, 1);
     EXPECT_EQ(MinThread, NoThread + 1);
     EXPECT_EQ(NbBlock, MinThread);
+    EXPECT_EQ(NbThread, 0);
+    // Every queued cell is filled, blue unless the overlay lies over it, and has no
+    // free neighbour left.
     const Uint16 blue = Mapped(Screen, 0, 0, 255);
-    EXPECT_EQ(CountPixels(blue), NbBlock);
-    for (int x = 0; x < GridWidth; ++x)
-        for (int y = 0; y < GridHeight; ++y) {
-            if (PixelValue(Screen, x, y) != blue)
-                continue;
-            const _vecteur around[] = {{x, y - 1}, {x, y + 1}, {x + 1, y}, {x - 1, y}};
-            for (const _vecteur n : around) {
-                if (n.x < 0 || n.x >= GridWidth || n.y < 0 || n.y >= GridHeight)
-                    continue;
-                ASSERT_EQ(Matrice[n.x][n.y], CellBlocked) << "free cell next to the region" << Picture(x - 5, y - 5, 11, 11);
-            }
+    for (int i = 1; i <= NoThread; ++i) {
+        const _vecteur c = Stack[i];
+        ASSERT_EQ(Matrice[c.x][c.y], CellBlocked);
+        if (!InOverlay(c.x, c.y)) {
+            ASSERT_EQ(PixelValue(Screen, c.x, c.y), blue) << "cell " << c.x << "," << c.y;
         }
+        const _vecteur around[] = {{c.x, c.y - 1}, {c.x, c.y + 1}, {c.x + 1, c.y}, {c.x - 1, c.y}};
+        for (const _vecteur n : around) {
+            if (n.x < 0 || n.x >= GridWidth || n.y < 0 || n.y >= GridHeight)
+                continue;
+            ASSERT_EQ(Matrice[n.x][n.y], CellBlocked) << "free cell next to the region" << Picture(n.x - 5, n.y - 5, 11, 11);
+        }
+    }
 }
 
 // ---- the end phase ----------------------------------------------------------------------------

@@ -2,7 +2,8 @@
 // for it, and a refused lock ends the run with a message and status 1.
 //
 // SDL_LockSurface, SDL_UnlockSurface, SDL_Flip and SDL_SetVideoMode are wrapped at link
-// time (-Wl,--wrap) so that a test can make the surface need locking and refuse a lock.
+// time (-Wl,--wrap) so that a test can make the surface need locking and refuse a lock;
+// time is wrapped so that a whole run floods a known grid of 1,142 frames, not a pocket.
 #include "driver.h"
 #include "grid_art.h"
 #include "surface.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -35,6 +37,14 @@ void ResetCalls()
 
 extern "C" {
 SDL_Surface* __real_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags);
+
+time_t __wrap_time(time_t* now)
+{
+    constexpr time_t KnownSeed = 20261230;
+    if (now != nullptr)
+        *now = KnownSeed;
+    return KnownSeed;
+}
 
 SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {

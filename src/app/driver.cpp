@@ -1,5 +1,7 @@
 #include "driver.h"
 
+#include "overlay.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -44,7 +46,7 @@ bool OpenScreen()
         std::fprintf(stderr, "flood: could not clear the window: %s\n", SDL_GetError());
         return false;
     }
-    // The overlay settings are assigned here, once the surface exists.
+    OverlaySettings();
     return true;
 }
 
@@ -72,7 +74,6 @@ bool StartUp(unsigned seed, long long* startInstant)
 // ---- frame loop ------------------------------------------------------------------
 int FrameLoop(long long startInstant)
 {
-    (void)startInstant;  // the overlay's time base
     int frames = 0;
     int n = 0;
     do {
@@ -80,7 +81,7 @@ int FrameLoop(long long startInstant)
         if (!LockScreen())
             return FrameLoopFailed;
         PropaGeneration(n);
-        // The statistics overlay is drawn here, over this frame's cells.
+        DrawOverlay(startInstant);
         TempWait(FramePauseMs);
         UnlockScreen();
         if (SDL_Flip(Screen) < 0)

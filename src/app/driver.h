@@ -8,14 +8,16 @@
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
 //   OpenScreen()           SDL video, SDL_Quit registered with atexit, the 800 x 600 x 16
-//                          video mode in Screen, cleared to black.
+//                          video mode in Screen, cleared to black, and the overlay
+//                          settings.
 //   StartFlood(&start)     clears the grid, seeds the obstacles (red), chooses a free
 //                          start cell, resets the counters, stores the start instant
 //                          (ClockMs) and fills the start cell, all under the surface lock
 //                          where SDL_MUSTLOCK asks for it. Screen may be any 800 x 600
 //                          16-bit surface.
-//   FrameLoop(start)       one generation per frame, ending with the frame whose pass
-//                          finds nothing to do. Returns the number of frames shown, or
+//   FrameLoop(start)       one generation per frame, each with the statistics overlay
+//                          drawn over it, ending with the frame whose pass finds nothing
+//                          to do. Returns the number of frames shown, or
 //                          FrameLoopFailed when a lock fails (nothing more is shown).
 //   EndPhase()             every 10 ms reads all queued events until a quit event has
 //                          been read; every other event is dropped.

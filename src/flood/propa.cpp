@@ -8,11 +8,14 @@ static constexpr int FillRed = 0;
 static constexpr int FillGreen = 0;
 static constexpr int FillBlue = 255;
 
-// Entries are compared a block at a time: wide enough for the compiler to turn a block
-// into a run of vector compares, short enough that a hit ends the scan early. Blocks
-// start on a 64-byte boundary so that no vector load straddles two cache lines.
-static constexpr int ScanBlock = 128;
-static constexpr std::uintptr_t VectorBytes = 64;
+// Entries are compared four at a time in 256-bit lanes and tested once per block: wide
+// enough to keep the vector units busy, short enough that a hit ends the scan early.
+// Blocks start on a lane boundary so that no load straddles two cache lines. 256-bit
+// lanes run at full speed at once, where 512-bit ones would first have to wake up after
+// every frame's pause.
+typedef std::uint64_t Lanes __attribute__((vector_size(32)));
+static constexpr int LaneCells = sizeof(Lanes) / sizeof(std::uint64_t);
+static constexpr int ScanBlock = 64;
 
 static_assert(sizeof(_vecteur) == sizeof(std::uint64_t), "a cell packs into 64 bits");
 
@@ -26,19 +29,23 @@ static inline std::uint64_t PackCell(const _vecteur* cell)
 
 // True if one of the `count` entries from `first` on holds `key`. The scan runs in
 // ascending order over contiguous memory, with no branch inside a block; one clone per
-// vector width is picked at load time.
-__attribute__((target_clones("avx512f", "avx2", "default")))
+// instruction set is picked at load time.
+__attribute__((target_clones("avx2", "default")))
 static bool ScanQueue(const _vecteur* first, int count, std::uint64_t key)
 {
+    const Lanes keys = {key, key, key, key};
     int i = 0;
-    for (; i < count && reinterpret_cast<std::uintptr_t>(first + i) % VectorBytes != 0; ++i)
+    for (; i < count && reinterpret_cast<std::uintptr_t>(first + i) % sizeof(Lanes) != 0; ++i)
         if (PackCell(first + i) == key)
             return true;
     for (; i + ScanBlock <= count; i += ScanBlock) {
-        std::uint64_t hit = 0;
-        for (int j = 0; j < ScanBlock; ++j)
-            hit |= PackCell(first + i + j) == key;
-        if (hit != 0)
+        Lanes hits = {0, 0, 0, 0};
+        for (int j = 0; j < ScanBlock; j += LaneCells) {
+            Lanes cells;
+            std::memcpy(&cells, first + i + j, sizeof cells);
+            hits |= cells == keys;
+        }
+        if ((hits[0] | hits[1] | hits[2] | hits[3]) != 0)
             return true;
     }
     std::uint64_t hit = 0;

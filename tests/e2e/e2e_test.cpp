@@ -1,12 +1,15 @@
-// The real demo in a real window on a private X server: the final picture, what ends
-// the program and what does not, and a window that cannot be opened.
+// The real demo in a real window on a private X server: the final picture and its
+// statistics, what ends the program and what does not, and a window that cannot be opened.
 #include "demo.h"
+#include "overlay_reader.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -20,9 +23,12 @@ constexpr int Height = 600;
 constexpr int Obstacles = 160000;
 constexpr int WindowTimeoutMs = 20000;
 constexpr int FloodTimeoutMs = 180000;
-constexpr int SettleMs = 400;        // a running flood changes the picture far faster
+constexpr int GrabEveryMs = 100;
+constexpr int SettleMs = 600;        // a running flood changes the picture far faster
 constexpr int IgnoredInputMs = 600;  // how long the demo must outlive ignored input
 constexpr int ExitTimeoutMs = 5000;
+constexpr int Attempts = 4;
+constexpr long long FloodedCases = 1000;  // more than any pocket holds
 
 class XServer : public ::testing::Environment {
 public:
@@ -59,14 +65,57 @@ Ink Classify(const Rgb& p)
     return Ink::Other;
 }
 
-// Grabs until two grabs in a row agree: the flood has ended and nothing draws any more.
-Capture WaitForFinalFrame(Window window)
+std::vector<std::string> ReadText(const Capture& c)
+{
+    return ReadOverlay([&c](int x, int y) {
+        const Ink ink = Classify(c.At(x, y));
+        return ink == Ink::White ? Tone::Ink : ink == Ink::Black ? Tone::Background : Tone::Other;
+    });
+}
+
+// The three values and the time as the overlay shows them; `read` is false when the
+// picture holds no readable overlay.
+struct Statistics {
+    bool read = false;
+    long long frontier = 0;
+    long long largest = 0;
+    long long cases = 0;
+    long long ms = 0;
+};
+
+Statistics Parse(const std::vector<std::string>& lines)
+{
+    Statistics s;
+    std::smatch first, second, third;
+    // Behind a line that shrank, the cells of a longer one stay: only the prefix counts.
+    if (std::regex_search(lines[0], first, std::regex("^Thread:(-?[0-9]+) \\((-?[0-9]+)\\) ")) &&
+        std::regex_search(lines[1], second, std::regex("^Cases :(-?[0-9]+)([^0-9]|$)")) &&
+        std::regex_search(lines[2], third, std::regex("^Time  :(-?[0-9]+) ms"))) {
+        s.read = true;
+        s.frontier = std::stoll(first[1]);
+        s.largest = std::stoll(first[2]);
+        s.cases = std::stoll(second[1]);
+        s.ms = std::stoll(third[1]);
+    }
+    return s;
+}
+
+// Grabs until the picture stops changing: the flood has ended and nothing draws any
+// more. What the overlay showed on the way is kept in `seen`.
+Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
 {
     Capture last = Grab(window);
-    for (int waited = 0; waited < FloodTimeoutMs; waited += SettleMs) {
-        Sleep(SettleMs);
+    int unchanged = 0;
+    for (int waited = 0; waited < FloodTimeoutMs; waited += GrabEveryMs) {
+        Sleep(GrabEveryMs);
         Capture now = Grab(window);
-        if (now == last && now.w == Width)
+        if (now.w != Width)
+            continue;
+        const Statistics s = Parse(ReadText(now));
+        if (s.read)
+            seen->push_back(s);
+        unchanged = now == last ? unchanged + 1 : 0;
+        if (unchanged * GrabEveryMs >= SettleMs)
             return now;
         last = std::move(now);
     }
@@ -76,62 +125,95 @@ Capture WaitForFinalFrame(Window window)
 struct Picture {
     int red = 0;
     int blue = 0;
-    int other = 0;
-    int blueComponents = 0;
-    int openEdges = 0;  // blue pixels beside a black, unfilled pixel
+    int hidden = 0;           // overlay-area pixels that are neither red nor blue
+    int strange = 0;          // outside the overlay: neither red, blue nor black
+    int whiteOnTheEdge = 0;   // pixel row 0 and column 0 are never written by text
+    int blueComponents = 0;   // joined through the overlay, which may hide a path
+    int openEdges = 0;        // blue pixels beside an unfilled black pixel outside the overlay
 };
 
 Picture Read(const Capture& c)
 {
     Picture p;
+    const auto index = [&c](int x, int y) { return static_cast<std::size_t>(y) * c.w + x; };
+    const auto inside = [&c](int x, int y) { return x >= 0 && x < c.w && y >= 0 && y < c.h; };
+    const auto passable = [&](int x, int y) { return Classify(c.At(x, y)) == Ink::Blue || InOverlay(x, y); };
     std::vector<char> seen(c.pixels.size(), 0);
-    std::vector<int> todo;
+    std::vector<std::size_t> todo;
     for (int y = 0; y < c.h; ++y)
         for (int x = 0; x < c.w; ++x) {
             const Ink ink = Classify(c.At(x, y));
             p.red += ink == Ink::Red;
-            p.other += ink != Ink::Red && ink != Ink::Blue && ink != Ink::Black;
+            p.blue += ink == Ink::Blue;
+            if (InOverlay(x, y))
+                p.hidden += ink != Ink::Red && ink != Ink::Blue;
+            else
+                p.strange += ink != Ink::Red && ink != Ink::Blue && ink != Ink::Black;
+            p.whiteOnTheEdge += (x == 0 || y == 0) && ink == Ink::White;
             if (ink != Ink::Blue)
                 continue;
-            ++p.blue;
             const int around[][2] = {{x, y - 1}, {x, y + 1}, {x + 1, y}, {x - 1, y}};
             for (const auto& n : around)
-                if (n[0] >= 0 && n[0] < c.w && n[1] >= 0 && n[1] < c.h && Classify(c.At(n[0], n[1])) == Ink::Black)
+                if (inside(n[0], n[1]) && !InOverlay(n[0], n[1]) && Classify(c.At(n[0], n[1])) == Ink::Black)
                     ++p.openEdges;
-            if (seen[y * c.w + x])
+            if (seen[index(x, y)])
                 continue;
             ++p.blueComponents;
-            todo.assign(1, y * c.w + x);
-            seen[y * c.w + x] = 1;
+            todo.assign(1, index(x, y));
+            seen[index(x, y)] = 1;
             while (!todo.empty()) {
-                const int at = todo.back();
+                const int ax = static_cast<int>(todo.back() % c.w);
+                const int ay = static_cast<int>(todo.back() / c.w);
                 todo.pop_back();
-                const int ax = at % c.w, ay = at / c.w;
                 const int next[][2] = {{ax, ay - 1}, {ax, ay + 1}, {ax + 1, ay}, {ax - 1, ay}};
-                for (const auto& n : next) {
-                    if (n[0] < 0 || n[0] >= c.w || n[1] < 0 || n[1] >= c.h)
-                        continue;
-                    const int i = n[1] * c.w + n[0];
-                    if (!seen[i] && Classify(c.pixels[i]) == Ink::Blue) {
-                        seen[i] = 1;
-                        todo.push_back(i);
+                for (const auto& n : next)
+                    if (inside(n[0], n[1]) && !seen[index(n[0], n[1])] && passable(n[0], n[1])) {
+                        seen[index(n[0], n[1])] = 1;
+                        todo.push_back(index(n[0], n[1]));
                     }
-                }
             }
         }
     return p;
 }
 
+// The final frame: one closed blue region among the red obstacles, and statistics that
+// agree with it and with what the overlay showed while the flood ran.
 void ExpectFinalPicture(const Capture& final)
 {
     ASSERT_EQ(final.w, Width) << "the flood did not settle";
     ASSERT_EQ(final.h, Height);
     const Picture p = Read(final);
-    EXPECT_EQ(p.red, Obstacles);
-    EXPECT_GE(p.blue, 1);
-    EXPECT_EQ(p.blueComponents, 1);
+    EXPECT_EQ(p.strange, 0) << "pixels of an unexpected colour";
+    EXPECT_EQ(p.whiteOnTheEdge, 0);
+    EXPECT_EQ(p.blueComponents, p.blue > 0 ? 1 : 0);  // a pocket may lie wholly under the text
     EXPECT_EQ(p.openEdges, 0) << "the blue region touches unfilled cells";
-    EXPECT_EQ(p.other, 0) << "pixels of an unexpected colour";
+    const int hiddenObstacles = Obstacles - p.red;
+    EXPECT_GE(hiddenObstacles, 0);
+    EXPECT_LE(hiddenObstacles, p.hidden);
+
+    const std::vector<std::string> lines = ReadText(final);
+    const Statistics last = Parse(lines);
+    ASSERT_TRUE(last.read) << "unreadable overlay:\n" << lines[0] << "\n" << lines[1] << "\n" << lines[2];
+    EXPECT_EQ(last.frontier, 0);
+    // Cells under the overlay are filled but show the text instead.
+    EXPECT_GE(last.cases, p.blue);
+    EXPECT_LE(last.cases, p.blue + p.hidden - hiddenObstacles);
+    if (::testing::Test::HasFailure())
+        SavePpm(final, ::testing::TempDir() + "flood-final.ppm");
+}
+
+// What only a run that floods more than a pocket shows: time passing, read on the way.
+void ExpectStatisticsOnTheWay(const Capture& final, const std::vector<Statistics>& seen)
+{
+    const Statistics last = Parse(ReadText(final));
+    EXPECT_GT(last.ms, 0);
+    EXPECT_GE(seen.size(), 2u) << "the overlay was never read while the flood ran";
+    long long time = 0;
+    for (const Statistics& s : seen) {
+        EXPECT_LE(s.frontier, last.largest) << "a generation larger than the largest";
+        EXPECT_GE(s.ms, time) << "the time went back";
+        time = s.ms;
+    }
     if (::testing::Test::HasFailure())
         SavePpm(final, ::testing::TempDir() + "flood-final.ppm");
 }
@@ -141,14 +223,32 @@ class Run : public ::testing::Test {
 protected:
     void TearDown() override { Stop(demo); }
 
+    // Runs the demo until its flood has ended. The start may lie in a small pocket of
+    // free cells, which fills in a few frames: such a run is checked, closed, and the
+    // demo started again once the calendar second, its seed, has changed.
     void StartAndFinish(const std::vector<std::string>& args = {})
     {
-        demo = Launch(args);
-        ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
-        window = WaitForWindow(Width, Height, WindowTimeoutMs);
-        ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
-        final = WaitForFinalFrame(window);
-        ExpectFinalPicture(final);
+        for (int attempt = 0; attempt < Attempts; ++attempt) {
+            const std::time_t second = std::time(nullptr);
+            demo = Launch(args);
+            ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
+            window = WaitForWindow(Width, Height, WindowTimeoutMs);
+            ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+            std::vector<Statistics> seen;
+            final = WaitForFinalFrame(window, &seen);
+            ExpectFinalPicture(final);
+            if (HasFailure())
+                return;
+            if (Parse(ReadText(final)).cases >= FloodedCases) {
+                ExpectStatisticsOnTheWay(final, seen);
+                return;
+            }
+            RequestClose(window);
+            ExpectCleanExit();
+            while (std::time(nullptr) == second)
+                Sleep(GrabEveryMs);
+        }
+        FAIL() << "every run flooded only a small pocket";
     }
 
     void ExpectCleanExit()

@@ -1,0 +1,151 @@
+// The statistics overlay: its settings, its text in the cases that matter, and when it
+// is drawn. Runs on the dummy video driver's window surface.
+#include "driver.h"
+#include "grid_art.h"
+#include "overlay.h"
+#include "overlay_reader.h"
+#include "surface.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace {
+
+class Overlay : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(OpenScreen()); }
+    void SetUp() override
+    {
+        std::memset(Screen->pixels, 0, static_cast<std::size_t>(Screen->pitch) * Screen->h);
+        std::memset(Text, 0, sizeof Text);
+    }
+};
+
+Tone ToneAt(int x, int y)
+{
+    const Uint16 v = PixelValue(Screen, x, y);
+    return v == Mapped(Screen, 255, 255, 255) ? Tone::Ink : v == Mapped(Screen, 0, 0, 0) ? Tone::Background : Tone::Other;
+}
+
+std::vector<std::string> Lines()
+{
+    return ReadOverlay(ToneAt);
+}
+
+int CountPixels(Uint16 value)
+{
+    int count = 0;
+    for (int y = 0; y < Screen->h; ++y)
+        for (int x = 0; x < Screen->w; ++x)
+            count += PixelValue(Screen, x, y) == value;
+    return count;
+}
+
+TEST_F(Overlay, SettingsComeFromTheWindow)
+{
+    EXPECT_EQ(Zone.x, 1);
+    EXPECT_EQ(Zone.y, 1);
+    EXPECT_EQ(Zone.w, ScreenWidth);
+    EXPECT_EQ(Zone.h, ScreenHeight);
+    EXPECT_EQ(Top.r, 255);
+    EXPECT_EQ(Top.g, 255);
+    EXPECT_EQ(Top.b, 255);
+    EXPECT_EQ(Back.r, 0);
+    EXPECT_EQ(Back.g, 0);
+    EXPECT_EQ(Back.b, 0);
+}
+
+TEST_F(Overlay, AnIsolatedStartShowsOneFrameOfZeros)
+{
+    _vecteur start = DrawMap(300, 300, {"###", "#S#", "###"});
+    InitCounters();
+    const long long startInstant = ClockMs();
+    Propa(&start);
+    ASSERT_EQ(FrameLoop(startInstant), 1);
+    std::smatch m;
+    const std::string text = Text;
+    ASSERT_TRUE(std::regex_match(text, m, std::regex("Thread:0 \\(0\\) \nCases :1\nTime  :(\\d+) ms"))) << text;
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(lines[0].substr(0, 13), "Thread:0 (0) ");
+    EXPECT_EQ(lines[1].substr(0, 8), "Cases :1");
+    EXPECT_EQ(lines[2].substr(0, 10 + m[1].length()), "Time  :" + m[1].str() + " ms");
+}
+
+TEST_F(Overlay, TheFirstFrameCountsGenerationTwoAndFiveCells)
+{
+    _vecteur start = DrawMap(300, 300, {".....", ".....", "..S..", ".....", "....."});
+    InitCounters();
+    const long long startInstant = ClockMs();
+    Propa(&start);
+    PropaGeneration(BeginPass());
+    DrawOverlay(startInstant);
+    EXPECT_EQ(std::string(Text).substr(0, 23), "Thread:8 (4) \nCases :5\n");
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(lines[0].substr(0, 13), "Thread:8 (4) ");
+    EXPECT_EQ(lines[1].substr(0, 8), "Cases :5");
+}
+
+TEST_F(Overlay, AShorterFirstLineLeavesTheOldTail)
+{
+    NbThread = 1000;
+    MaxThread = 1000;
+    NbBlock = 7;
+    DrawOverlay(ClockMs());
+    EXPECT_EQ(Lines()[0].substr(0, 19), "Thread:1000 (1000) ");
+    NbThread = 9;
+    DrawOverlay(ClockMs());
+    EXPECT_EQ(Lines()[0].substr(0, 19), "Thread:9 (1000) 0) ");
+}
+
+TEST_F(Overlay, NegativeNumbersAreDrawnWithAMinus)
+{
+    NbThread = -5;
+    MaxThread = -2147483647 - 1;
+    NbBlock = -1;
+    DrawOverlay(ClockMs() + 5000);
+    const std::vector<std::string> lines = Lines();
+    EXPECT_EQ(lines[0], "Thread:-5 (-2147483648)");
+    EXPECT_EQ(lines[1].substr(0, 9), "Cases :-1");
+    EXPECT_EQ(lines[2].substr(0, 8), "Time  :-");
+    EXPECT_EQ(std::string(Text).substr(0, 24), "Thread:-5 (-2147483648) ");
+}
+
+TEST_F(Overlay, CoversTheCellsTheFrameFilledBeneathIt)
+{
+    _vecteur start = DrawMap(20, 10, {"S......"});
+    InitCounters();
+    Propa(&start);
+    EXPECT_EQ(FrameLoop(ClockMs()), 7);
+    EXPECT_EQ(CountPixels(Mapped(Screen, 0, 0, 255)), 0) << "blue shows through the overlay";
+}
+
+TEST_F(Overlay, IsNotDrawnBeforeTheFirstFrameNorAfterTheLast)
+{
+    std::srand(3);
+    long long startInstant = 0;
+    ASSERT_TRUE(StartFlood(&startInstant));
+    const Uint16 white = Mapped(Screen, 255, 255, 255);
+    EXPECT_EQ(CountPixels(white), 0);
+    EXPECT_STREQ(Text, "");
+
+    _vecteur start = DrawMap(300, 300, {"S.."});
+    InitCounters();
+    Propa(&start);
+    ASSERT_EQ(FrameLoop(startInstant), 3);
+    const std::string finalText = Text;
+    std::vector<Uint8> finalPicture(static_cast<const Uint8*>(Screen->pixels),
+                                    static_cast<const Uint8*>(Screen->pixels) + Screen->pitch * Screen->h);
+    SDL_Event quit;
+    std::memset(&quit, 0, sizeof quit);
+    quit.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&quit), 0);
+    EndPhase();
+    EXPECT_EQ(Text, finalText);
+    EXPECT_EQ(std::memcmp(finalPicture.data(), Screen->pixels, finalPicture.size()), 0);
+}
+
+}  // namespace
