@@ -81,25 +81,26 @@ void BaselineFlood()
     benchmark::DoNotOptimize(tail);
 }
 
-void BM_Flood(benchmark::State& state, int grid)
+// Times `fill` alone, each iteration on the grid prepared afresh.
+void Measure(benchmark::State& state, int grid, void (*fill)())
 {
     for (auto _ : state) {
         state.PauseTiming();
         Prepare(grid);
         state.ResumeTiming();
-        Flood();
+        fill();
     }
+}
+
+void BM_Flood(benchmark::State& state, int grid)
+{
+    Measure(state, grid, Flood);
     state.counters["cells"] = NbBlock;
 }
 
 void BM_FloodBaseline(benchmark::State& state, int grid)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Prepare(grid);
-        state.ResumeTiming();
-        BaselineFlood();
-    }
+    Measure(state, grid, BaselineFlood);
 }
 
 BENCHMARK_CAPTURE(BM_Flood, standard, Standard)->Unit(benchmark::kMillisecond);

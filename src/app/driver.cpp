@@ -11,13 +11,18 @@ static constexpr Uint32 VideoFlags = SDL_DOUBLEBUF;
 static constexpr int FramePauseMs = 1;
 static constexpr int PollPauseMs = 10;
 
-// ---- the surface lock --------------------------------------------------------------
+// ---- failures and the surface lock ---------------------------------------------------
+// One line on standard error for a failed SDL call; false, for the caller to pass on.
+static bool Report(const char* failed)
+{
+    std::fprintf(stderr, "flood: could not %s: %s\n", failed, SDL_GetError());
+    return false;
+}
+
 static bool LockScreen()
 {
-    if (SDL_MUSTLOCK(Screen) && SDL_LockSurface(Screen) < 0) {
-        std::fprintf(stderr, "flood: could not lock the screen surface: %s\n", SDL_GetError());
-        return false;
-    }
+    if (SDL_MUSTLOCK(Screen) && SDL_LockSurface(Screen) < 0)
+        return Report("lock the screen surface");
     return true;
 }
 
@@ -30,22 +35,16 @@ static void UnlockScreen()
 // ---- start-up --------------------------------------------------------------------
 bool OpenScreen()
 {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
-        std::fprintf(stderr, "flood: could not open the window: %s\n", SDL_GetError());
-        return false;
-    }
+    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+        return Report("open the window");
     std::atexit(SDL_Quit);
     Screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, VideoFlags);
-    if (Screen == nullptr) {
-        std::fprintf(stderr, "flood: could not open the window: %s\n", SDL_GetError());
-        return false;
-    }
+    if (Screen == nullptr)
+        return Report("open the window");
     // Classic SDL 1.2 clears a new video surface to black; sdl12-compat leaves it as
     // malloc left it. Clearing once here gives every library the same black start.
-    if (SDL_FillRect(Screen, nullptr, SDL_MapRGB(Screen->format, 0, 0, 0)) < 0) {
-        std::fprintf(stderr, "flood: could not clear the window: %s\n", SDL_GetError());
-        return false;
-    }
+    if (SDL_FillRect(Screen, nullptr, SDL_MapRGB(Screen->format, 0, 0, 0)) < 0)
+        return Report("clear the window");
     OverlaySettings();
     return true;
 }
@@ -85,7 +84,7 @@ int FrameLoop(long long startInstant)
         TempWait(FramePauseMs);
         UnlockScreen();
         if (SDL_Flip(Screen) < 0)
-            std::fprintf(stderr, "flood: could not show the frame: %s\n", SDL_GetError());
+            Report("show the frame");
         ++frames;
     } while (n != 0);
     return frames;
