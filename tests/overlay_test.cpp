@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -66,13 +65,17 @@ TEST_F(Overlay, AnIsolatedStartShowsOneFrameOfZeros)
     const long long startInstant = ClockMs();
     Propa(&start);
     ASSERT_EQ(FrameLoop(startInstant), 1);
-    std::smatch m;
     const std::string text = Text;
-    ASSERT_TRUE(std::regex_match(text, m, std::regex("Thread:0 \\(0\\) \nCases :1\nTime  :(\\d+) ms"))) << text;
+    const std::string head = "Thread:0 (0) \nCases :1\nTime  :";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    const std::string ms = text.substr(head.size(), text.size() - head.size() - 3);
+    ASSERT_FALSE(ms.empty());
+    EXPECT_EQ(ms.find_first_not_of("0123456789"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 3), " ms");
     const std::vector<std::string> lines = Lines();
     EXPECT_EQ(lines[0].substr(0, 13), "Thread:0 (0) ");
     EXPECT_EQ(lines[1].substr(0, 8), "Cases :1");
-    EXPECT_EQ(lines[2].substr(0, 10 + m[1].length()), "Time  :" + m[1].str() + " ms");
+    EXPECT_EQ(lines[2].substr(0, 10 + ms.size()), "Time  :" + ms + " ms");
 }
 
 TEST_F(Overlay, TheFirstFrameCountsGenerationTwoAndFiveCells)

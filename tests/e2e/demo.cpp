@@ -52,9 +52,11 @@ Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>
     std::vector<std::string> argv{FLOOD_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     // The window system's libraries leak at exit from modules already unloaded, which no
-    // suppression can name; the unit tests check for leaks of our own.
+    // suppression can name; the unit tests check for leaks of our own. A preloaded test
+    // shim comes before the sanitizer's runtime, which it must then accept.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    std::vector<std::string> changes{std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") + ":detect_leaks=0"};
+    std::vector<std::string> changes{std::string("ASAN_OPTIONS=") + (asan != nullptr ? asan : "") +
+                                     ":detect_leaks=0:verify_asan_link_order=0"};
     changes.insert(changes.end(), env.begin(), env.end());
     std::vector<std::string> envp = Environment(changes);
     std::vector<char*> argp = Pointers(argv);

@@ -2,14 +2,15 @@
 // statistics, what ends the program and what does not, and a window that cannot be opened.
 #include "demo.h"
 #include "overlay_reader.h"
+#include "replay.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cctype>
 #include <csignal>
 #include <ctime>
-#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -83,20 +84,39 @@ struct Statistics {
     long long ms = 0;
 };
 
+// Reads the literal `text` at `at`, then moves past it.
+bool Literal(const std::string& line, std::size_t* at, const char* text)
+{
+    const std::string want(text);
+    if (line.compare(*at, want.size(), want) != 0)
+        return false;
+    *at += want.size();
+    return true;
+}
+
+// Reads a signed decimal number at `at`, then moves past it.
+bool Number(const std::string& line, std::size_t* at, long long* value)
+{
+    std::size_t end = *at + (*at < line.size() && line[*at] == '-');
+    const std::size_t digits = end;
+    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
+        ++end;
+    if (end == digits || end - digits > 18)
+        return false;
+    *value = std::stoll(line.substr(*at, end - *at));
+    *at = end;
+    return true;
+}
+
 Statistics Parse(const std::vector<std::string>& lines)
 {
-    Statistics s;
-    std::smatch first, second, third;
     // Behind a line that shrank, the cells of a longer one stay: only the prefix counts.
-    if (std::regex_search(lines[0], first, std::regex("^Thread:(-?[0-9]+) \\((-?[0-9]+)\\) ")) &&
-        std::regex_search(lines[1], second, std::regex("^Cases :(-?[0-9]+)([^0-9]|$)")) &&
-        std::regex_search(lines[2], third, std::regex("^Time  :(-?[0-9]+) ms"))) {
-        s.read = true;
-        s.frontier = std::stoll(first[1]);
-        s.largest = std::stoll(first[2]);
-        s.cases = std::stoll(second[1]);
-        s.ms = std::stoll(third[1]);
-    }
+    Statistics s;
+    std::size_t a = 0, b = 0, c = 0;
+    s.read = Literal(lines[0], &a, "Thread:") && Number(lines[0], &a, &s.frontier) && Literal(lines[0], &a, " (") &&
+             Number(lines[0], &a, &s.largest) && Literal(lines[0], &a, ") ") &&
+             Literal(lines[1], &b, "Cases :") && Number(lines[1], &b, &s.cases) &&
+             Literal(lines[2], &c, "Time  :") && Number(lines[2], &c, &s.ms) && Literal(lines[2], &c, " ms");
     return s;
 }
 
@@ -289,6 +309,67 @@ TEST_F(Run, EndsCleanlyOnTermination)
     ASSERT_EQ(kill(demo.pid, SIGTERM), 0);
     ExpectCleanExit();
 }
+
+// ---- a known grid ------------------------------------------------------------------------
+// The demo's time() is fixed through a preloaded shim, so its grid is known and the whole
+// picture outside the overlay, and every number in it, can be checked exactly.
+struct KnownGrid {
+    const char* name;
+    unsigned seed;  // 0: the first seed from 1 on whose start lies in a pocket
+};
+
+void PrintTo(const KnownGrid& g, std::ostream* out)
+{
+    *out << g.name;
+}
+
+unsigned PocketSeed()
+{
+    constexpr int Pocket = 12;
+    for (unsigned seed = 1;; ++seed)
+        if (ReplayRun(seed).region <= Pocket)
+            return seed;
+}
+
+class KnownRun : public Run, public ::testing::WithParamInterface<KnownGrid> {};
+
+TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
+{
+    const unsigned seed = GetParam().seed != 0 ? GetParam().seed : PocketSeed();
+    const Replay want = ReplayRun(seed);
+    demo = Launch({}, {"LD_PRELOAD=" FLOOD_FIXED_TIME, "FLOOD_TEST_TIME=" + std::to_string(seed)});
+    ASSERT_GT(demo.pid, 0);
+    window = WaitForWindow(Width, Height, WindowTimeoutMs);
+    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    std::vector<Statistics> seen;
+    final = WaitForFinalFrame(window, &seen);
+    ExpectFinalPicture(final);
+
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            if (InOverlay(x, y))
+                continue;
+            const std::size_t i = static_cast<std::size_t>(y) * Width + x;
+            const Ink expected = want.obstacle[i] ? Ink::Red : want.filled[i] ? Ink::Blue : Ink::Black;
+            if (Classify(final.At(x, y)) != expected && wrong++ == 0)
+                first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+        }
+    EXPECT_EQ(wrong, 0) << "pixels differ from the grid of seed " << seed << ", the first at " << first;
+
+    const Statistics last = Parse(ReadText(final));
+    EXPECT_EQ(last.frontier, 0);
+    EXPECT_EQ(last.largest, want.largestGeneration);
+    EXPECT_EQ(last.cases, want.region);
+    RequestClose(window);
+    ExpectCleanExit();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,
+                         ::testing::Values(KnownGrid{"AFlood", 20261230u}, KnownGrid{"AnotherFlood", 1767052800u},
+                                           KnownGrid{"APocket", 0u}),
+                         [](const ::testing::TestParamInfo<KnownGrid>& info) { return std::string(info.param.name); });
 
 // ---- no window -------------------------------------------------------------------------
 struct NoWindow {

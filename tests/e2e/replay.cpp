@@ -1,0 +1,71 @@
+#include "replay.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int W = 800;
+constexpr int H = 600;
+constexpr int Obstacles = 160000;
+
+int Draw()
+{
+    return std::rand() >> 16;
+}
+
+void RandomCell(int* x, int* y)
+{
+    const long long column = Draw();
+    const long long row = Draw();
+    *x = static_cast<int>(column * 819225 >> 25);
+    *y = static_cast<int>(row * 2457675 >> 27);
+}
+
+}  // namespace
+
+Replay ReplayRun(unsigned seed)
+{
+    Replay r;
+    r.obstacle.assign(W * H, 0);
+    r.filled.assign(W * H, 0);
+    std::srand(seed);
+    for (int placed = 0; placed < Obstacles;) {
+        int x, y;
+        RandomCell(&x, &y);
+        if (!r.obstacle[y * W + x]) {
+            r.obstacle[y * W + x] = 1;
+            ++placed;
+        }
+    }
+    int sx, sy;
+    do
+        RandomCell(&sx, &sy);
+    while (r.obstacle[sy * W + sx]);
+
+    std::vector<int> generation{sy * W + sx};
+    r.filled[sy * W + sx] = 1;
+    r.region = 1;
+    while (true) {
+        std::vector<int> next;
+        for (const int at : generation) {
+            const int x = at % W, y = at / W;
+            const int around[][2] = {{x, y - 1}, {x, y + 1}, {x + 1, y}, {x - 1, y}};
+            for (const auto& n : around) {
+                if (n[0] < 0 || n[0] >= W || n[1] < 0 || n[1] >= H)
+                    continue;
+                const int i = n[1] * W + n[0];
+                if (r.obstacle[i] || r.filled[i])
+                    continue;
+                r.filled[i] = 1;
+                next.push_back(i);
+            }
+        }
+        if (next.empty())
+            return r;
+        ++r.generations;
+        r.region += static_cast<int>(next.size());
+        if (static_cast<int>(next.size()) > r.largestGeneration)
+            r.largestGeneration = static_cast<int>(next.size());
+        generation.swap(next);
+    }
+}
