@@ -29,7 +29,7 @@ constexpr int SettleMs = 600;        // a running flood changes the picture far 
 constexpr int IgnoredInputMs = 600;  // how long the demo must outlive ignored input
 constexpr int ExitTimeoutMs = 5000;
 constexpr int Attempts = 4;
-constexpr long long FloodedCases = 1000;  // more than any pocket holds
+constexpr long long FloodedCases = 100000;  // the large region of a grid holds about 300,000
 
 class XServer : public ::testing::Environment {
 public:
@@ -243,9 +243,9 @@ class Run : public ::testing::Test {
 protected:
     void TearDown() override { Stop(demo); }
 
-    // Runs the demo until its flood has ended. The start may lie in a small pocket of
-    // free cells, which fills in a few frames: such a run is checked, closed, and the
-    // demo started again once the calendar second, its seed, has changed.
+    // Runs the demo until its flood has ended. The start may lie in one of the smaller
+    // regions of free cells, which fill in a few frames: such a run is checked, closed,
+    // and the demo started again once the calendar second, its seed, has changed.
     void StartAndFinish(const std::vector<std::string>& args = {})
     {
         for (int attempt = 0; attempt < Attempts; ++attempt) {
