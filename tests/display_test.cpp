@@ -23,7 +23,7 @@ protected:
     {
         std::memset(Memory, Untouched, sizeof Memory);
         Screen = SDL_CreateRGBSurfaceFrom(Memory + Guard, ScreenWidth, ScreenHeight, ScreenDepth, WidePitch,
-                                          0xF800, 0x07E0, 0x001F, 0);
+                                          RedMask, GreenMask, BlueMask, 0);
         ASSERT_NE(Screen, nullptr) << SDL_GetError();
     }
     void TearDown() override

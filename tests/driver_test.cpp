@@ -76,15 +76,6 @@ int CountBlocked()
     return blocked;
 }
 
-int CountPixels(Uint16 value)
-{
-    int count = 0;
-    for (int y = 0; y < GridHeight; ++y)
-        for (int x = 0; x < GridWidth; ++x)
-            count += PixelValue(Screen, x, y) == value;
-    return count;
-}
-
 class Seeding : public ::testing::TestWithParam<unsigned> {
 protected:
     ScopedScreen screen;
@@ -97,7 +88,7 @@ TEST_P(Seeding, PlacesDistinctRedObstaclesAndAFreeStart)
     SeedObstacles();
     const Uint16 red = Mapped(Screen, 255, 0, 0);
     EXPECT_EQ(CountBlocked(), ObstacleCount);
-    EXPECT_EQ(CountPixels(red), ObstacleCount);
+    EXPECT_EQ(CountPixels(Screen, red), ObstacleCount);
     for (int x = 0; x < GridWidth; ++x)
         for (int y = 0; y < GridHeight; ++y)
             ASSERT_EQ(Matrice[x][y] == CellBlocked, PixelValue(Screen, x, y) == red) << "cell " << x << "," << y;
@@ -123,8 +114,8 @@ TEST(StartFlood, ClearsSeedsAndFillsTheStartCell)
     EXPECT_GE(startInstant, before);
     EXPECT_LE(startInstant, ClockMs());
     EXPECT_EQ(CountBlocked(), ObstacleCount + 1);
-    EXPECT_EQ(CountPixels(Mapped(Screen, 255, 0, 0)), ObstacleCount);
-    EXPECT_EQ(CountPixels(Mapped(Screen, 0, 0, 255)), 1);
+    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 255, 0, 0)), ObstacleCount);
+    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 0, 0, 255)), 1);
     EXPECT_EQ(NbBlock, 1);
     EXPECT_EQ(MaxThread, 0);
     EXPECT_EQ(MinThread, 1);
@@ -145,7 +136,7 @@ TEST_F(OnDummyVideo, TheWindowSurfaceStartsBlack)
     ASSERT_EQ(Screen->w, ScreenWidth);
     ASSERT_EQ(Screen->h, ScreenHeight);
     ASSERT_EQ(Screen->format->BitsPerPixel, ScreenDepth);
-    EXPECT_EQ(CountPixels(Mapped(Screen, 0, 0, 0)), ScreenWidth * ScreenHeight);
+    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 0, 0, 0)), ScreenWidth * ScreenHeight);
 }
 
 struct FrameCase {

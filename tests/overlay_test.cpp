@@ -35,15 +35,6 @@ std::vector<std::string> Lines()
     return ReadOverlay(ToneAt);
 }
 
-int CountPixels(Uint16 value)
-{
-    int count = 0;
-    for (int y = 0; y < Screen->h; ++y)
-        for (int x = 0; x < Screen->w; ++x)
-            count += PixelValue(Screen, x, y) == value;
-    return count;
-}
-
 TEST_F(Overlay, SettingsComeFromTheWindow)
 {
     EXPECT_EQ(Zone.x, 1);
@@ -123,7 +114,7 @@ TEST_F(Overlay, CoversTheCellsTheFrameFilledBeneathIt)
     InitCounters();
     Propa(&start);
     EXPECT_EQ(FrameLoop(ClockMs()), 7);
-    EXPECT_EQ(CountPixels(Mapped(Screen, 0, 0, 255)), 0) << "blue shows through the overlay";
+    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 0, 0, 255)), 0) << "blue shows through the overlay";
 }
 
 TEST_F(Overlay, IsNotDrawnBeforeTheFirstFrameNorAfterTheLast)
@@ -132,7 +123,7 @@ TEST_F(Overlay, IsNotDrawnBeforeTheFirstFrameNorAfterTheLast)
     long long startInstant = 0;
     ASSERT_TRUE(StartFlood(&startInstant));
     const Uint16 white = Mapped(Screen, 255, 255, 255);
-    EXPECT_EQ(CountPixels(white), 0);
+    EXPECT_EQ(CountPixels(Screen, white), 0);
     EXPECT_STREQ(Text, "");
 
     _vecteur start = DrawMap(300, 300, {"S.."});

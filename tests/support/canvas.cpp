@@ -1,5 +1,7 @@
 #include "canvas.h"
 
+#include "surface.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -7,8 +9,8 @@ Canvas::Canvas(int width, int height, int rowPadding)
     : w(width), h(height), pitch(2 * width + rowPadding),
       memory(static_cast<std::size_t>(2 * GuardBytes + pitch * height)), surface(nullptr)
 {
-    surface = SDL_CreateRGBSurfaceFrom(memory.data() + GuardBytes, w, h, ScreenDepth, pitch, 0xF800, 0x07E0,
-                                       0x001F, 0);
+    surface = SDL_CreateRGBSurfaceFrom(memory.data() + GuardBytes, w, h, ScreenDepth, pitch, RedMask, GreenMask,
+                                       BlueMask, 0);
     if (surface == nullptr)
         std::abort();
     Reset();

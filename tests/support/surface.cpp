@@ -2,10 +2,6 @@
 
 #include <cstdlib>
 
-static constexpr Uint32 RedMask = 0xF800;
-static constexpr Uint32 GreenMask = 0x07E0;
-static constexpr Uint32 BlueMask = 0x001F;
-
 SDL_Surface* MakeSurface(int w, int h)
 {
     SDL_Surface* surface =
@@ -30,6 +26,15 @@ Uint16 PixelValue(SDL_Surface* surface, int x, int y)
 {
     const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
     return reinterpret_cast<const Uint16*>(row)[x];
+}
+
+int CountPixels(SDL_Surface* surface, Uint16 value)
+{
+    int count = 0;
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x)
+            count += PixelValue(surface, x, y) == value;
+    return count;
 }
 
 ScopedScreen::ScopedScreen()
