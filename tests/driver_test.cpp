@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -37,7 +38,7 @@ TEST(RandomCell, EveryColumnAndRowComesFromAnEvenShareOfDraws)
 {
     std::vector<int> columns(GridWidth + 1, 0);
     std::vector<int> rows(GridHeight + 1, 0);
-    for (int r = 0; r <= RandomMax; ++r) {
+    for (int r = 0; r <= 32767; ++r) {
         const int x = RandomColumn(r);
         const int y = RandomRow(r);
         ASSERT_TRUE(x >= 0 && x < GridWidth && y >= 0 && y < GridHeight) << "r = " << r;
@@ -76,6 +77,8 @@ int CountBlocked()
     return blocked;
 }
 
+constexpr int Obstacles = 160000;
+
 class Seeding : public ::testing::TestWithParam<unsigned> {
 protected:
     ScopedScreen screen;
@@ -87,8 +90,8 @@ TEST_P(Seeding, PlacesDistinctRedObstaclesAndAFreeStart)
     ClearMatrice();
     SeedObstacles();
     const Uint16 red = Mapped(Screen, 255, 0, 0);
-    EXPECT_EQ(CountBlocked(), ObstacleCount);
-    EXPECT_EQ(CountPixels(Screen, red), ObstacleCount);
+    EXPECT_EQ(CountBlocked(), Obstacles);
+    EXPECT_EQ(CountPixels(Screen, red), Obstacles);
     for (int x = 0; x < GridWidth; ++x)
         for (int y = 0; y < GridHeight; ++y)
             ASSERT_EQ(Matrice[x][y] == CellBlocked, PixelValue(Screen, x, y) == red) << "cell " << x << "," << y;
@@ -96,7 +99,7 @@ TEST_P(Seeding, PlacesDistinctRedObstaclesAndAFreeStart)
     _vecteur start;
     ChooseStart(&start);
     EXPECT_EQ(Matrice[start.x][start.y], CellFree);
-    EXPECT_EQ(CountBlocked(), ObstacleCount) << "choosing the start changed the grid";
+    EXPECT_EQ(CountBlocked(), Obstacles) << "choosing the start changed the grid";
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, Seeding, ::testing::Values(1u, 20261230u, 4294967295u));
@@ -113,8 +116,8 @@ TEST(StartFlood, ClearsSeedsAndFillsTheStartCell)
 
     EXPECT_GE(startInstant, before);
     EXPECT_LE(startInstant, ClockMs());
-    EXPECT_EQ(CountBlocked(), ObstacleCount + 1);
-    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 255, 0, 0)), ObstacleCount);
+    EXPECT_EQ(CountBlocked(), Obstacles + 1);
+    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 255, 0, 0)), Obstacles);
     EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 0, 0, 255)), 1);
     EXPECT_EQ(NbBlock, 1);
     EXPECT_EQ(MaxThread, 0);
@@ -133,10 +136,10 @@ protected:
 // Classic SDL 1.2 hands back a black window surface; every library must look the same.
 TEST_F(OnDummyVideo, TheWindowSurfaceStartsBlack)
 {
-    ASSERT_EQ(Screen->w, ScreenWidth);
-    ASSERT_EQ(Screen->h, ScreenHeight);
-    ASSERT_EQ(Screen->format->BitsPerPixel, ScreenDepth);
-    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 0, 0, 0)), ScreenWidth * ScreenHeight);
+    ASSERT_EQ(Screen->w, 800);
+    ASSERT_EQ(Screen->h, 600);
+    ASSERT_EQ(Screen->format->BitsPerPixel, 16);
+    EXPECT_EQ(CountPixels(Screen, Mapped(Screen, 0, 0, 0)), 800 * 600);
 }
 
 struct FrameCase {
@@ -217,21 +220,25 @@ TEST_F(OnDummyVideo, EndPhaseReturnsOnQuitAndDrainsTheQueue)
     EXPECT_EQ(SDL_PollEvent(&event), 0) << "event " << int(event.type) << " left in the queue";
 }
 
+// Every other event comes first; EndPhase must still be waiting when the quit is queued.
 TEST_F(OnDummyVideo, EndPhaseIgnoresEverythingButQuit)
 {
-    const auto delay = std::chrono::milliseconds(300);
-    const auto before = std::chrono::steady_clock::now();
-    std::thread user([delay] {
+    std::atomic<bool> quitQueued{false};
+    std::thread user([&quitQueued] {
         Push(SDL_KEYDOWN);
         Push(SDL_KEYUP);
         Push(SDL_MOUSEMOTION);
+        Push(SDL_MOUSEBUTTONDOWN);
         Push(SDL_ACTIVEEVENT);
-        std::this_thread::sleep_for(delay);
+        Push(SDL_VIDEOEXPOSE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        quitQueued = true;
         Push(SDL_QUIT);
     });
     EndPhase();
+    const bool waitedForQuit = quitQueued;
     user.join();
-    EXPECT_GE(std::chrono::steady_clock::now() - before, delay);
+    EXPECT_TRUE(waitedForQuit) << "the end phase ended before the quit event was queued";
 }
 
 }  // namespace

@@ -232,8 +232,8 @@ TEST_F(Flood, ObstacleFreeGridGrowsAsADiamondAndFillsEverything)
     for (int k = 1; k <= 299; ++k)
         EXPECT_EQ(sizes[k - 1], 4 * k) << "generation " << k;
     EXPECT_LT(sizes[299], 4 * 300);
-    EXPECT_EQ(NbBlock, GridCells);
-    EXPECT_EQ(NoThread, GridCells - 1);
+    EXPECT_EQ(NbBlock, 480000);
+    EXPECT_EQ(NoThread, 479999);
 }
 
 // ---- the offer's tests ----------------------------------------------------------------

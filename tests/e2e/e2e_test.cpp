@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cctype>
 #include <csignal>
@@ -227,11 +228,17 @@ void ExpectStatisticsOnTheWay(const Capture& final, const std::vector<Statistics
 {
     const Statistics last = Parse(ReadText(final));
     EXPECT_GT(last.ms, 0);
-    EXPECT_GE(seen.size(), 2u) << "the overlay was never read while the flood ran";
+    const auto growing =
+        std::count_if(seen.begin(), seen.end(), [&last](const Statistics& s) { return s.cases < last.cases; });
+    EXPECT_GE(growing, 2) << "the overlay was hardly ever read while the flood ran";
     long long time = 0;
     for (const Statistics& s : seen) {
         EXPECT_LE(s.frontier, last.largest) << "a generation larger than the largest";
         EXPECT_GE(s.ms, time) << "the time went back";
+        // Only the final frame shows an empty frontier: every earlier one queued the next.
+        if (s.cases < last.cases) {
+            EXPECT_GT(s.frontier, 0) << "a frame of the growing flood, at " << s.cases << " cells, shows no frontier";
+        }
         time = s.ms;
     }
     if (::testing::Test::HasFailure())
@@ -331,6 +338,30 @@ unsigned PocketSeed()
             return seed;
 }
 
+// Every overlay captured on the way shows the statistics of one frame of the replay:
+// frame k has filled generations 0..k and queued generation k + 1. Only an isolated start
+// shows its start cell alone.
+void ExpectFramesOfTheReplay(const std::vector<Statistics>& seen, const Replay& want)
+{
+    for (const Statistics& s : seen) {
+        long long cases = 1;
+        long long largest = 0;
+        std::size_t k = 0;  // generations filled besides the start
+        while (k < want.sizes.size() && cases < s.cases) {
+            cases += want.sizes[k];
+            largest = std::max<long long>(largest, want.sizes[k]);
+            ++k;
+        }
+        if (cases != s.cases || (k == 0 && !want.sizes.empty())) {
+            ADD_FAILURE() << "no frame fills " << s.cases << " cells";
+            continue;
+        }
+        const long long queued = k < want.sizes.size() ? want.sizes[k] : 0;
+        EXPECT_EQ(s.frontier, queued) << "frame " << k << " (" << s.cases << " cells)";
+        EXPECT_EQ(s.largest, largest) << "frame " << k << " (" << s.cases << " cells)";
+    }
+}
+
 class KnownRun : public Run, public ::testing::WithParamInterface<KnownGrid> {};
 
 TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
@@ -362,6 +393,9 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
     EXPECT_EQ(last.frontier, 0);
     EXPECT_EQ(last.largest, want.largestGeneration);
     EXPECT_EQ(last.cases, want.region);
+    ExpectFramesOfTheReplay(seen, want);
+    if (want.region >= FloodedCases)
+        ExpectStatisticsOnTheWay(final, seen);
     RequestClose(window);
     ExpectCleanExit();
 }

@@ -63,6 +63,7 @@ Replay ReplayRun(unsigned seed)
         if (next.empty())
             return r;
         ++r.generations;
+        r.sizes.push_back(static_cast<int>(next.size()));
         r.region += static_cast<int>(next.size());
         if (static_cast<int>(next.size()) > r.largestGeneration)
             r.largestGeneration = static_cast<int>(next.size());

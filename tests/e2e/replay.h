@@ -12,6 +12,7 @@ struct Replay {
     int region = 0;              // cells filled, the start included
     int largestGeneration = 0;
     int generations = 0;         // not counting the start
+    std::vector<int> sizes;      // of generations 1, 2, ... in order
 };
 
 Replay ReplayRun(unsigned seed);
