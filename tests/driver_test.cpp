@@ -73,7 +73,7 @@ int CountBlocked()
     int blocked = 0;
     for (int x = 0; x < GridWidth; ++x)
         for (int y = 0; y < GridHeight; ++y)
-            blocked += Matrice[x][y] == CellBlocked;
+            blocked += Matrice[x][y] == Blocked;
     return blocked;
 }
 
@@ -94,11 +94,11 @@ TEST_P(Seeding, PlacesDistinctRedObstaclesAndAFreeStart)
     EXPECT_EQ(CountPixels(Screen, red), Obstacles);
     for (int x = 0; x < GridWidth; ++x)
         for (int y = 0; y < GridHeight; ++y)
-            ASSERT_EQ(Matrice[x][y] == CellBlocked, PixelValue(Screen, x, y) == red) << "cell " << x << "," << y;
+            ASSERT_EQ(Matrice[x][y] == Blocked, PixelValue(Screen, x, y) == red) << "cell " << x << "," << y;
 
     _vecteur start;
     ChooseStart(&start);
-    EXPECT_EQ(Matrice[start.x][start.y], CellFree);
+    EXPECT_EQ(Matrice[start.x][start.y], Free);
     EXPECT_EQ(CountBlocked(), Obstacles) << "choosing the start changed the grid";
 }
 
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, Seeding, ::testing::Values(1u, 20261230u, 429496
 TEST(StartFlood, ClearsSeedsAndFillsTheStartCell)
 {
     ScopedScreen screen;
-    std::memset(Matrice, CellBlocked, sizeof Matrice);  // left over: must be cleared
+    std::memset(Matrice, Blocked, sizeof Matrice);  // left over: must be cleared
     NbThread = MaxThread = NoThread = NbBlock = 99;
     std::srand(5);
     long long startInstant = 0;
@@ -187,7 +187,7 @@ TEST_F(OnDummyVideo, AFullRunFillsAClosedRegion)
     const Uint16 blue = Mapped(Screen, 0, 0, 255);
     for (int i = 1; i <= NoThread; ++i) {
         const _vecteur c = Stack[i];
-        ASSERT_EQ(Matrice[c.x][c.y], CellBlocked);
+        ASSERT_EQ(Matrice[c.x][c.y], Blocked);
         if (!InOverlay(c.x, c.y)) {
             ASSERT_EQ(PixelValue(Screen, c.x, c.y), blue) << "cell " << c.x << "," << c.y;
         }
@@ -195,7 +195,7 @@ TEST_F(OnDummyVideo, AFullRunFillsAClosedRegion)
         for (const _vecteur n : around) {
             if (n.x < 0 || n.x >= GridWidth || n.y < 0 || n.y >= GridHeight)
                 continue;
-            ASSERT_EQ(Matrice[n.x][n.y], CellBlocked) << "free cell next to the region" << Picture(n.x - 5, n.y - 5, 11, 11);
+            ASSERT_EQ(Matrice[n.x][n.y], Blocked) << "free cell next to the region" << Picture(n.x - 5, n.y - 5, 11, 11);
         }
     }
 }

@@ -47,7 +47,7 @@ Labelling Label(_vecteur start)
                 if (n.x < 0 || n.x >= GridWidth || n.y < 0 || n.y >= GridHeight)
                     continue;
                 int& d = l.distance[n.x * GridHeight + n.y];
-                if (Matrice[n.x][n.y] != CellFree || d >= 0)
+                if (Matrice[n.x][n.y] != Free || d >= 0)
                     continue;
                 d = static_cast<int>(l.generations.size());
                 next.push_back(n);
@@ -80,7 +80,7 @@ std::vector<int> FloodAndCheck(_vecteur start)
 
     InitCounters();
     Propa(&start);
-    EXPECT_EQ(Matrice[start.x][start.y], CellBlocked);
+    EXPECT_EQ(Matrice[start.x][start.y], Blocked);
     EXPECT_EQ(PixelValue(Screen, start.x, start.y), blue);
     EXPECT_EQ(NbBlock, 1);
 
@@ -91,7 +91,7 @@ std::vector<int> FloodAndCheck(_vecteur start)
         EXPECT_EQ(NbThread, NoThread - MinThread + 1);
         EXPECT_EQ(Waiting(), expected) << "generation " << k << " from " << start << Around(start);
         for (const _vecteur c : expected)
-            EXPECT_EQ(Matrice[c.x][c.y], CellFree) << "queued cell " << c << " already filled";
+            EXPECT_EQ(Matrice[c.x][c.y], Free) << "queued cell " << c << " already filled";
         if (::testing::Test::HasFailure())
             return sizes;
 
@@ -109,7 +109,7 @@ std::vector<int> FloodAndCheck(_vecteur start)
         EXPECT_EQ(NbBlock, MinThread);
         EXPECT_EQ(NoThread, NbBlock - 1 + NbThread);
         for (const _vecteur c : expected) {
-            EXPECT_EQ(Matrice[c.x][c.y], CellBlocked) << c;
+            EXPECT_EQ(Matrice[c.x][c.y], Blocked) << c;
             EXPECT_EQ(PixelValue(Screen, c.x, c.y), blue) << c;
         }
     }
@@ -206,13 +206,13 @@ TEST_P(FloodSeeded, FollowsTheBreadthFirstLabelling)
     std::bernoulli_distribution blocked(c.density);
     for (int x = 0; x < GridWidth; ++x)
         for (int y = 0; y < GridHeight; ++y)
-            Matrice[x][y] = blocked(random) ? CellBlocked : CellFree;
+            Matrice[x][y] = blocked(random) ? Blocked : Free;
     std::uniform_int_distribution<int> column(0, GridWidth - 1);
     std::uniform_int_distribution<int> row(0, GridHeight - 1);
     _vecteur start;
     do
         start = {column(random), row(random)};
-    while (Matrice[start.x][start.y] != CellFree);
+    while (Matrice[start.x][start.y] != Free);
 
     FloodAndCheck(start);
 }
@@ -251,7 +251,7 @@ TEST_P(Offer, IsQueuedOnlyInsideTheGridFreeAndNotWaiting)
 {
     const OfferCase& c = GetParam();
     ClearMatrice();
-    Matrice[7][7] = CellBlocked;
+    Matrice[7][7] = Blocked;
     for (int i = 1; i <= 5; ++i)
         Stack[i] = {i, 1};
     MinThread = 3;

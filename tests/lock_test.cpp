@@ -62,7 +62,7 @@ TEST_F(Locking, RefusedAtStartUpStopsBeforeAnyObstacle)
     EXPECT_EQ(Spy.unlockCalls, 0);
     for (int x = 0; x < GridWidth; ++x)
         for (int y = 0; y < GridHeight; ++y)
-            ASSERT_EQ(Matrice[x][y], CellFree) << "seeding went on after the refusal";
+            ASSERT_EQ(Matrice[x][y], Free) << "seeding went on after the refusal";
 }
 
 TEST_F(Locking, RefusedInAFrameShowsNothingMore)

@@ -2,6 +2,7 @@
 // overlay shows, and the library shut down at exit however the run ends. Each test runs
 // in a process of its own: the library leaks a little when its video mode is set twice.
 #include "driver.h"
+#include "grid_art.h"
 #include "overlay.h"
 #include "overlay_reader.h"
 #include "sdl_spy.h"
@@ -39,7 +40,7 @@ std::string Unpainted()
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
             const Uint16 v = PixelValue(Screen, x, y);
-            const bool painted = Matrice[x][y] == CellBlocked && (v == c.red || v == c.blue);
+            const bool painted = Matrice[x][y] == Blocked && (v == c.red || v == c.blue);
             const bool text = InOverlay(x, y) && (v == c.white || v == c.black);
             if (!painted && !text && v != c.black)
                 return "pixel (" + std::to_string(x) + "," + std::to_string(y) + ") holds " + std::to_string(v);

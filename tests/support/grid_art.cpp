@@ -6,7 +6,7 @@
 
 _vecteur DrawMap(int x0, int y0, const std::vector<std::string>& rows)
 {
-    std::memset(Matrice, CellBlocked, sizeof Matrice);
+    std::memset(Matrice, Blocked, sizeof Matrice);
     _vecteur start{-1, -1};
     int y = y0;
     for (const std::string& row : rows) {
@@ -14,7 +14,7 @@ _vecteur DrawMap(int x0, int y0, const std::vector<std::string>& rows)
             const int x = x0 + i;
             if (row[i] == '#')
                 continue;
-            Matrice[x][y] = CellFree;
+            Matrice[x][y] = Free;
             if (row[i] == 'S')
                 start = {x, y};
         }
@@ -37,7 +37,7 @@ std::string Picture(int x0, int y0, int w, int h)
     for (int y = y0; y < y0 + h && y < GridHeight; ++y) {
         for (int x = x0; x < x0 + w && x < GridWidth; ++x) {
             char c = '.';
-            if (Matrice[x][y] == CellBlocked)
+            if (Matrice[x][y] == Blocked)
                 c = Screen != nullptr && PixelValue(Screen, x, y) == Mapped(Screen, 0, 0, 255) ? 'o' : '#';
             else if (Queued(x, y))
                 c = 'q';

@@ -7,6 +7,10 @@
 #include <vector>
 #include <string>
 
+// The cell values the demo's rules give the grid: 0 free, 1 an obstacle or a filled cell.
+constexpr unsigned char Free = 0;
+constexpr unsigned char Blocked = 1;
+
 // Blocks every cell of the grid, then frees the cells of `rows` marked '.' or 'S',
 // with the map's top-left corner at cell (x0, y0). Returns the cell marked 'S'.
 _vecteur DrawMap(int x0, int y0, const std::vector<std::string>& rows);
