@@ -109,6 +109,7 @@
       info.stateAfterLeaving = state();
     }
     info.text = document.body.innerText;
+    info.isolated = window.crossOriginIsolated ? 1 : 0;
     if (timerMs.length) {
       info.timers = timerMs.length;
       info.timerMedianUs = Math.round(1000 * median(timerMs));

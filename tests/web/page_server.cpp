@@ -58,11 +58,14 @@ bool SendAll(int connection, const std::string& data)
     return true;
 }
 
+// Cross-origin isolation gives the page a clock to 5 microseconds rather than 100, fine
+// enough to measure a 1 ms pause.
 void Respond(int connection, const std::string& status, const std::string& type, const std::string& body)
 {
     std::ostringstream head;
     head << "HTTP/1.1 " << status << "\r\nContent-Type: " << type << "\r\nContent-Length: " << body.size()
-         << "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+         << "\r\nCache-Control: no-store\r\nCross-Origin-Opener-Policy: same-origin"
+         << "\r\nCross-Origin-Embedder-Policy: require-corp\r\nConnection: close\r\n\r\n";
     if (SendAll(connection, head.str()))
         SendAll(connection, body);
 }
