@@ -2,6 +2,10 @@
 // page being left, and the pause. Linked into flood.js with --js-library.
 mergeInto(LibraryManager.library, {
   $Page: {
+    rgbaBytes: 4,   // RgbaBytes of web.h
+    opened: 1,      // CanvasOpened, CanvasMissing and CanvasWithout2d of web.h
+    missing: 0,
+    without2d: -1,
     context: null,  // the canvas's 2D context
     image: null,    // the frame buffer, seen as the canvas's pixels
     quitPending: false,
@@ -14,20 +18,21 @@ mergeInto(LibraryManager.library, {
   PageOpenCanvas__deps: ['$Page'],
   PageOpenCanvas: function(width, height, rgba) {
     var canvas = Module['canvas'];
-    if (!canvas || typeof canvas.getContext !== 'function') return 0;
+    if (!canvas || typeof canvas.getContext !== 'function') return Page.missing;
     var context = null;
     try {
       context = canvas.getContext('2d');
     } catch (e) {
       context = null;
     }
-    if (!context) return -1;
+    if (!context) return Page.without2d;
     canvas.width = width;
     canvas.height = height;
     Page.context = context;
     // The memory never grows (no ALLOW_MEMORY_GROWTH), so this view stays valid.
-    Page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-    return 1;
+    var bytes = width * height * Page.rgbaBytes;
+    Page.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes), width, height);
+    return Page.opened;
   },
 
   PageShowFrame__deps: ['$Page'],
