@@ -1,5 +1,6 @@
 #include "browser.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -19,8 +20,8 @@ extern char** environ;
 
 Browser::Browser(const std::string& url, const std::vector<std::string>& flags)
 {
-    char folder[] = "/tmp/flood-browser-XXXXXX";
-    if (mkdtemp(folder) == nullptr) {
+    std::string folder = (std::filesystem::temp_directory_path() / "flood-browser-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
         error_ = std::string("no folder for the profile: ") + std::strerror(errno);
         return;
     }
