@@ -6,6 +6,18 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-de
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
 SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick)
 
+# The page: Debian's emscripten builds it, python3 serves it; the tests and benchmarks
+# also build it and run it in headless Chromium.
+WEB_PACKAGES=(cmake make python3 emscripten node-acorn)
+TEST_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
+BENCH_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
+
+# Debian's emcc runs its JavaScript tools with Debian's Node.js modules (acorn and
+# others), which a Node.js installed from elsewhere does not search: their folder.
+web_node_path() {
+    dirname "$(dpkg -L node-acorn | grep -m 1 '/nodejs/acorn$')"
+}
+
 # An SDL 1.2 that pkg-config already finds (the classic libsdl1.2-dev, say) is kept;
 # otherwise the maintained implementation is installed.
 SDL_PACKAGE=libsdl1.2-compat-dev

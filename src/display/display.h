@@ -25,6 +25,8 @@
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 constexpr int ScreenDepth = 16;
+constexpr long long MsPerSecond = 1000;  // the units of TempWait and ClockMs
+constexpr long NsPerMs = 1000000;
 
 // ---- globals ---------------------------------------------------------------------
 extern SDL_Surface* Screen;

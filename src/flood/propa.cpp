@@ -19,6 +19,14 @@ static constexpr int ScanBlock = 64;
 
 static_assert(sizeof(_vecteur) == sizeof(std::uint64_t), "a cell packs into 64 bits");
 
+// One clone of the scan per instruction set, picked at load time, where the build found
+// that the toolchain makes such clones; a single version elsewhere.
+#ifdef FLOOD_TARGET_CLONES
+#define SCAN_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define SCAN_CLONES
+#endif
+
 // ---- the duplicate scan ------------------------------------------------------------
 static inline std::uint64_t PackCell(const _vecteur* cell)
 {
@@ -28,9 +36,8 @@ static inline std::uint64_t PackCell(const _vecteur* cell)
 }
 
 // True if one of the `count` entries from `first` on holds `key`. The scan runs in
-// ascending order over contiguous memory, with no branch inside a block; one clone per
-// instruction set is picked at load time.
-__attribute__((target_clones("avx2", "default")))
+// ascending order over contiguous memory, with no branch inside a block.
+SCAN_CLONES
 static bool ScanQueue(const _vecteur* first, int count, std::uint64_t key)
 {
     const Lanes keys = {key, key, key, key};

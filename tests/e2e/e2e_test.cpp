@@ -2,6 +2,7 @@
 // statistics, what ends the program and what does not, and a window that cannot be opened.
 #include "demo.h"
 #include "overlay_reader.h"
+#include "picture.h"
 #include "replay.h"
 #include "xserver.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cctype>
 #include <csignal>
 #include <ctime>
 #include <string>
@@ -20,9 +20,8 @@
 namespace {
 
 // ---- constants -------------------------------------------------------------------
-constexpr int Width = 800;
-constexpr int Height = 600;
-constexpr int Obstacles = 160000;
+constexpr int Width = PictureWidth;
+constexpr int Height = PictureHeight;
 constexpr int WindowTimeoutMs = 20000;
 constexpr int FloodTimeoutMs = 180000;
 constexpr int GrabEveryMs = 100;
@@ -49,78 +48,7 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// ---- reading the picture -----------------------------------------------------------
-enum class Ink { Red, Blue, Black, White, Other };
-
-Ink Classify(const Rgb& p)
-{
-    const auto high = [](std::uint8_t v) { return v >= 0xE0; };
-    const auto low = [](std::uint8_t v) { return v <= 0x1F; };
-    if (high(p.r) && low(p.g) && low(p.b))
-        return Ink::Red;
-    if (low(p.r) && low(p.g) && high(p.b))
-        return Ink::Blue;
-    if (low(p.r) && low(p.g) && low(p.b))
-        return Ink::Black;
-    if (high(p.r) && high(p.g) && high(p.b))
-        return Ink::White;
-    return Ink::Other;
-}
-
-std::vector<std::string> ReadText(const Capture& c)
-{
-    return ReadOverlay([&c](int x, int y) {
-        const Ink ink = Classify(c.At(x, y));
-        return ink == Ink::White ? Tone::Ink : ink == Ink::Black ? Tone::Background : Tone::Other;
-    });
-}
-
-// The three values and the time as the overlay shows them; `read` is false when the
-// picture holds no readable overlay.
-struct Statistics {
-    bool read = false;
-    long long frontier = 0;
-    long long largest = 0;
-    long long cases = 0;
-    long long ms = 0;
-};
-
-// Reads the literal `text` at `at`, then moves past it.
-bool Literal(const std::string& line, std::size_t* at, const char* text)
-{
-    const std::string want(text);
-    if (line.compare(*at, want.size(), want) != 0)
-        return false;
-    *at += want.size();
-    return true;
-}
-
-// Reads a signed decimal number at `at`, then moves past it.
-bool Number(const std::string& line, std::size_t* at, long long* value)
-{
-    std::size_t end = *at + (*at < line.size() && line[*at] == '-');
-    const std::size_t digits = end;
-    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
-        ++end;
-    if (end == digits || end - digits > 18)
-        return false;
-    *value = std::stoll(line.substr(*at, end - *at));
-    *at = end;
-    return true;
-}
-
-Statistics Parse(const std::vector<std::string>& lines)
-{
-    // Behind a line that shrank, the cells of a longer one stay: only the prefix counts.
-    Statistics s;
-    std::size_t a = 0, b = 0, c = 0;
-    s.read = Literal(lines[0], &a, "Thread:") && Number(lines[0], &a, &s.frontier) && Literal(lines[0], &a, " (") &&
-             Number(lines[0], &a, &s.largest) && Literal(lines[0], &a, ") ") &&
-             Literal(lines[1], &b, "Cases :") && Number(lines[1], &b, &s.cases) &&
-             Literal(lines[2], &c, "Time  :") && Number(lines[2], &c, &s.ms) && Literal(lines[2], &c, " ms");
-    return s;
-}
-
+// ---- watching the window ---------------------------------------------------------
 // Grabs until the picture stops changing: the flood has ended and nothing draws any
 // more. What the overlay showed on the way is kept in `seen`.
 Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
@@ -141,86 +69,6 @@ Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
         last = std::move(now);
     }
     return {};
-}
-
-struct Picture {
-    int red = 0;
-    int blue = 0;
-    int hidden = 0;           // overlay-area pixels that are neither red nor blue
-    int strange = 0;          // outside the overlay: neither red, blue nor black
-    int whiteOnTheEdge = 0;   // pixel row 0 and column 0 are never written by text
-    int blueComponents = 0;   // joined through the overlay, which may hide a path
-    int openEdges = 0;        // blue pixels beside an unfilled black pixel outside the overlay
-};
-
-Picture Read(const Capture& c)
-{
-    Picture p;
-    const auto index = [&c](int x, int y) { return static_cast<std::size_t>(y) * c.w + x; };
-    const auto inside = [&c](int x, int y) { return x >= 0 && x < c.w && y >= 0 && y < c.h; };
-    const auto passable = [&](int x, int y) { return Classify(c.At(x, y)) == Ink::Blue || InOverlay(x, y); };
-    std::vector<char> seen(c.pixels.size(), 0);
-    std::vector<std::size_t> todo;
-    for (int y = 0; y < c.h; ++y)
-        for (int x = 0; x < c.w; ++x) {
-            const Ink ink = Classify(c.At(x, y));
-            p.red += ink == Ink::Red;
-            p.blue += ink == Ink::Blue;
-            if (InOverlay(x, y))
-                p.hidden += ink != Ink::Red && ink != Ink::Blue;
-            else
-                p.strange += ink != Ink::Red && ink != Ink::Blue && ink != Ink::Black;
-            p.whiteOnTheEdge += (x == 0 || y == 0) && ink == Ink::White;
-            if (ink != Ink::Blue)
-                continue;
-            const int around[][2] = {{x, y - 1}, {x, y + 1}, {x + 1, y}, {x - 1, y}};
-            for (const auto& n : around)
-                if (inside(n[0], n[1]) && !InOverlay(n[0], n[1]) && Classify(c.At(n[0], n[1])) == Ink::Black)
-                    ++p.openEdges;
-            if (seen[index(x, y)])
-                continue;
-            ++p.blueComponents;
-            todo.assign(1, index(x, y));
-            seen[index(x, y)] = 1;
-            while (!todo.empty()) {
-                const int ax = static_cast<int>(todo.back() % c.w);
-                const int ay = static_cast<int>(todo.back() / c.w);
-                todo.pop_back();
-                const int next[][2] = {{ax, ay - 1}, {ax, ay + 1}, {ax + 1, ay}, {ax - 1, ay}};
-                for (const auto& n : next)
-                    if (inside(n[0], n[1]) && !seen[index(n[0], n[1])] && passable(n[0], n[1])) {
-                        seen[index(n[0], n[1])] = 1;
-                        todo.push_back(index(n[0], n[1]));
-                    }
-            }
-        }
-    return p;
-}
-
-// The final frame: one closed blue region among the red obstacles, and statistics that
-// agree with it and with what the overlay showed while the flood ran.
-void ExpectFinalPicture(const Capture& final)
-{
-    ASSERT_EQ(final.w, Width) << "the flood did not settle";
-    ASSERT_EQ(final.h, Height);
-    const Picture p = Read(final);
-    EXPECT_EQ(p.strange, 0) << "pixels of an unexpected colour";
-    EXPECT_EQ(p.whiteOnTheEdge, 0);
-    EXPECT_EQ(p.blueComponents, p.blue > 0 ? 1 : 0);  // a pocket may lie wholly under the text
-    EXPECT_EQ(p.openEdges, 0) << "the blue region touches unfilled cells";
-    const int hiddenObstacles = Obstacles - p.red;
-    EXPECT_GE(hiddenObstacles, 0);
-    EXPECT_LE(hiddenObstacles, p.hidden);
-
-    const std::vector<std::string> lines = ReadText(final);
-    const Statistics last = Parse(lines);
-    ASSERT_TRUE(last.read) << "unreadable overlay:\n" << lines[0] << "\n" << lines[1] << "\n" << lines[2];
-    EXPECT_EQ(last.frontier, 0);
-    // Cells under the overlay are filled but show the text instead.
-    EXPECT_GE(last.cases, p.blue);
-    EXPECT_LE(last.cases, p.blue + p.hidden - hiddenObstacles);
-    if (::testing::Test::HasFailure())
-        SavePpm(final, ::testing::TempDir() + "flood-final.ppm");
 }
 
 // What only a run that floods more than a pocket shows: time passing, read on the way.
@@ -343,20 +191,21 @@ unsigned PocketSeed()
 // shows its start cell alone.
 void ExpectFramesOfTheReplay(const std::vector<Statistics>& seen, const Replay& want)
 {
+    const std::size_t last = want.sizes.size() - 1;  // the last generation
     for (const Statistics& s : seen) {
-        long long cases = 1;
+        long long cases = want.sizes[0];
         long long largest = 0;
-        std::size_t k = 0;  // generations filled besides the start
-        while (k < want.sizes.size() && cases < s.cases) {
+        std::size_t k = 0;  // the generation the frame has filled
+        while (k < last && cases < s.cases) {
+            ++k;
             cases += want.sizes[k];
             largest = std::max<long long>(largest, want.sizes[k]);
-            ++k;
         }
-        if (cases != s.cases || (k == 0 && !want.sizes.empty())) {
+        if (cases != s.cases || (k == 0 && last > 0)) {
             ADD_FAILURE() << "no frame fills " << s.cases << " cells";
             continue;
         }
-        const long long queued = k < want.sizes.size() ? want.sizes[k] : 0;
+        const long long queued = k < last ? want.sizes[k + 1] : 0;
         EXPECT_EQ(s.frontier, queued) << "frame " << k << " (" << s.cases << " cells)";
         EXPECT_EQ(s.largest, largest) << "frame " << k << " (" << s.cases << " cells)";
     }

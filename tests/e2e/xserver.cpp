@@ -7,7 +7,6 @@
 #include "xserver.h"
 
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -121,12 +120,6 @@ Window WaitForWindow(int w, int h, int timeoutMs)
     return 0;
 }
 
-bool operator==(const Capture& a, const Capture& b)
-{
-    return a.w == b.w && a.h == b.h &&
-           std::memcmp(a.pixels.data(), b.pixels.data(), a.pixels.size() * sizeof(Rgb)) == 0;
-}
-
 Capture Grab(Window window)
 {
     Capture capture;
@@ -147,16 +140,6 @@ Capture Grab(Window window)
         }
     XDestroyImage(image);
     return capture;
-}
-
-void SavePpm(const Capture& capture, const std::string& path)
-{
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr)
-        return;
-    std::fprintf(out, "P6\n%d %d\n255\n", capture.w, capture.h);
-    std::fwrite(capture.pixels.data(), sizeof(Rgb), capture.pixels.size(), out);
-    std::fclose(out);
 }
 
 void RequestClose(Window window)

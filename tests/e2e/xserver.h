@@ -2,9 +2,9 @@
 #ifndef FLOOD_TESTS_XSERVER_H
 #define FLOOD_TESTS_XSERVER_H
 
-#include <cstdint>
+#include "picture.h"
+
 #include <string>
-#include <vector>
 
 // Starts Xvfb on a display number it picks itself and points DISPLAY at it.
 // Returns an empty string on success, otherwise what went wrong.
@@ -17,20 +17,7 @@ using Window = unsigned long;
 // The mapped top-level window of exactly w x h pixels, or 0 if none appears in time.
 Window WaitForWindow(int w, int h, int timeoutMs);
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-struct Capture {
-    int w = 0;
-    int h = 0;
-    std::vector<Rgb> pixels;
-    const Rgb& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
-};
-
-bool operator==(const Capture& a, const Capture& b);
 Capture Grab(Window window);
-void SavePpm(const Capture& capture, const std::string& path);
 
 // A window-manager close request (WM_DELETE_WINDOW).
 void RequestClose(Window window);

@@ -8,15 +8,10 @@ constexpr int W = 800;
 constexpr int H = 600;
 constexpr int Obstacles = 160000;
 
-int Draw()
+void RandomCell(const std::function<int()>& draw, int* x, int* y)
 {
-    return std::rand() >> 16;
-}
-
-void RandomCell(int* x, int* y)
-{
-    const long long column = Draw();
-    const long long row = Draw();
+    const long long column = draw() >> 16;
+    const long long row = draw() >> 16;
     *x = static_cast<int>(column * 819225 >> 25);
     *y = static_cast<int>(row * 2457675 >> 27);
 }
@@ -25,13 +20,19 @@ void RandomCell(int* x, int* y)
 
 Replay ReplayRun(unsigned seed)
 {
+    std::srand(seed);
+    return ReplayDraws([] { return std::rand(); });
+}
+
+Replay ReplayDraws(const std::function<int()>& draw)
+{
     Replay r;
     r.obstacle.assign(W * H, 0);
     r.filled.assign(W * H, 0);
-    std::srand(seed);
+    r.generation.assign(W * H, -1);
     for (int placed = 0; placed < Obstacles;) {
         int x, y;
-        RandomCell(&x, &y);
+        RandomCell(draw, &x, &y);
         if (!r.obstacle[y * W + x]) {
             r.obstacle[y * W + x] = 1;
             ++placed;
@@ -39,11 +40,13 @@ Replay ReplayRun(unsigned seed)
     }
     int sx, sy;
     do
-        RandomCell(&sx, &sy);
+        RandomCell(draw, &sx, &sy);
     while (r.obstacle[sy * W + sx]);
 
     std::vector<int> generation{sy * W + sx};
     r.filled[sy * W + sx] = 1;
+    r.generation[sy * W + sx] = 0;
+    r.sizes.push_back(1);
     r.region = 1;
     while (true) {
         std::vector<int> next;
@@ -57,6 +60,7 @@ Replay ReplayRun(unsigned seed)
                 if (r.obstacle[i] || r.filled[i])
                     continue;
                 r.filled[i] = 1;
+                r.generation[i] = r.generations + 1;
                 next.push_back(i);
             }
         }

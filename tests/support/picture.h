@@ -1,0 +1,67 @@
+// A picture of the whole demo, however it was captured (an X window, a page's canvas),
+// and what the tests read from it: the colour of each pixel, the statistics overlay and
+// the checks that every final frame must pass.
+#ifndef FLOOD_TESTS_PICTURE_H
+#define FLOOD_TESTS_PICTURE_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+constexpr int PictureWidth = 800;
+constexpr int PictureHeight = 600;
+constexpr int PictureObstacles = 160000;
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+struct Capture {
+    int w = 0;
+    int h = 0;
+    std::vector<Rgb> pixels;  // row by row
+    const Rgb& At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * w + x]; }
+};
+
+bool operator==(const Capture& a, const Capture& b);
+void SavePpm(const Capture& capture, const std::string& path);
+
+// ---- colours -------------------------------------------------------------------------
+enum class Ink { Red, Blue, Black, White, Other };
+
+// The demo's four colours, each within what a 5-6-5 surface and the display make of it.
+Ink Classify(const Rgb& p);
+
+// ---- the overlay ---------------------------------------------------------------------
+std::vector<std::string> ReadText(const Capture& c);
+
+// The three values and the time as the overlay shows them; `read` is false when the
+// picture holds no readable overlay.
+struct Statistics {
+    bool read = false;
+    long long frontier = 0;
+    long long largest = 0;
+    long long cases = 0;
+    long long ms = 0;
+};
+
+Statistics Parse(const std::vector<std::string>& lines);
+
+// ---- the picture as a whole ----------------------------------------------------------
+struct PictureSummary {
+    int red = 0;
+    int blue = 0;
+    int hidden = 0;           // overlay-area pixels that are neither red nor blue
+    int strange = 0;          // outside the overlay: neither red, blue nor black
+    int whiteOnTheEdge = 0;   // pixel row 0 and column 0 are never written by text
+    int blueComponents = 0;   // joined through the overlay, which may hide a path
+    int openEdges = 0;        // blue pixels beside an unfilled black pixel outside the overlay
+};
+
+PictureSummary Summarise(const Capture& c);
+
+// The final frame: one closed blue region among the red obstacles, and statistics that
+// agree with it. Saves the picture to the test's temporary folder when a check fails.
+void ExpectFinalPicture(const Capture& final);
+
+#endif

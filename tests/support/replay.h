@@ -1,0 +1,38 @@
+// What the demo must show for a given seed, worked out independently: the obstacles and
+// the start drawn with a C library's generator exactly as the demo draws them, then a
+// plain breadth-first labelling of the start's free region.
+#ifndef FLOOD_TESTS_REPLAY_H
+#define FLOOD_TESTS_REPLAY_H
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct Replay {
+    std::vector<char> obstacle;  // by y * 800 + x
+    std::vector<char> filled;
+    std::vector<int> generation;  // of each filled cell, the start's being 0; -1 elsewhere
+    std::vector<int> sizes;       // cells in each generation, from the start's on
+    int region = 0;               // cells filled, the start included
+    int largestGeneration = 0;
+    int generations = 0;          // not counting the start
+};
+
+// The run of the host C library's generator, seeded with `seed`.
+Replay ReplayRun(unsigned seed);
+// The run of any generator: each call of `draw` is one rand().
+Replay ReplayDraws(const std::function<int()>& draw);
+
+// The generator of the browser build's C library (musl): a 64-bit linear congruence
+// whose top 31 bits are each draw. Seeded the way its srand seeds it.
+struct BrowserRand {
+    explicit BrowserRand(unsigned seed) : state(seed - 1u) {}
+    int operator()()
+    {
+        state = 6364136223846793005ULL * state + 1;
+        return static_cast<int>(state >> 33);
+    }
+    std::uint64_t state;
+};
+
+#endif

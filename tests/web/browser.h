@@ -1,0 +1,31 @@
+// Headless Chromium on one page, as a child process group of the test, with a fresh
+// profile and no network beyond 127.0.0.1.
+#ifndef FLOOD_TESTS_BROWSER_H
+#define FLOOD_TESTS_BROWSER_H
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class Browser {
+public:
+    // Opens `url`; `flags` are added to the ones every run has.
+    Browser(const std::string& url, const std::vector<std::string>& flags);
+    // Ends the browser and every process it started, and removes its profile.
+    ~Browser();
+    Browser(const Browser&) = delete;
+    Browser& operator=(const Browser&) = delete;
+
+    // Empty once started; otherwise why it did not start.
+    const std::string& Error() const { return error_; }
+    bool Running();
+    // What the browser wrote to its standard output and error so far.
+    std::string Output() const;
+
+private:
+    pid_t pid_ = 0;
+    std::string folder_;  // the profile and the output
+    std::string error_;
+};
+
+#endif

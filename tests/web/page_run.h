@@ -1,0 +1,39 @@
+// The page under test in headless Chromium. The test copy of the page is index.html with
+// hooks.js run ahead of the page's own script: hooks.js pins the calendar time, captures
+// the canvas after flips and once the flips have stopped, closes the page, and posts all
+// it saw to the test's server.
+#ifndef FLOOD_TESTS_PAGE_RUN_H
+#define FLOOD_TESTS_PAGE_RUN_H
+
+#include "picture.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+struct PageOptions {
+    std::string query;               // for hooks.js: "seed=7&early=20", say
+    std::vector<std::string> flags;  // for the browser
+    bool virtualTime = true;         // pauses cost no real time
+    int timeoutMs = 120000;          // real time
+};
+
+struct PageRun {
+    std::string error;                          // empty when hooks.js reported in time
+    std::map<std::string, std::string> info;    // hooks.js's findings, by name
+    std::map<std::string, std::string> frames;  // canvas captures (RGBA), by name
+    std::vector<std::string> requested;         // what the browser asked the server for
+    std::string browserOutput;
+};
+
+PageRun RunPage(const PageOptions& options);
+
+// The capture `name` as a picture; empty (w 0) when there is none of the canvas's size.
+Capture Frame(const PageRun& run, const std::string& name);
+// How many pixels of the capture `name` are not fully opaque.
+long long NotOpaque(const PageRun& run, const std::string& name);
+// An item of the info as a number; `otherwise` when missing or not a number.
+long long InfoNumber(const PageRun& run, const std::string& key, long long otherwise = -1);
+std::string InfoText(const PageRun& run, const std::string& key);
+
+#endif
