@@ -5,6 +5,7 @@ RUN_PACKAGES=(g++ cmake make pkg-config)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
 SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick gifsicle)
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
 
 # An SDL 1.2 that pkg-config already finds (the classic libsdl1.2-dev, say) is kept;
 # otherwise the maintained implementation is installed.
