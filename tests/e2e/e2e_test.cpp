@@ -3,12 +3,12 @@
 #include "demo.h"
 #include "overlay_reader.h"
 #include "replay.h"
+#include "screen.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cctype>
 #include <csignal>
 #include <ctime>
 #include <string>
@@ -23,9 +23,6 @@ constexpr int Width = 800;
 constexpr int Height = 600;
 constexpr int Obstacles = 160000;
 constexpr int WindowTimeoutMs = 20000;
-constexpr int FloodTimeoutMs = 180000;
-constexpr int GrabEveryMs = 100;
-constexpr int SettleMs = 600;        // a running flood changes the picture far faster
 constexpr int IgnoredInputMs = 600;  // how long the demo must outlive ignored input
 constexpr int ExitTimeoutMs = 5000;
 constexpr int Attempts = 4;
@@ -46,100 +43,6 @@ const auto* const Registered = ::testing::AddGlobalTestEnvironment(new XServer);
 void Sleep(int ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
-
-// ---- reading the picture -----------------------------------------------------------
-enum class Ink { Red, Blue, Black, White, Other };
-
-Ink Classify(const Rgb& p)
-{
-    const auto high = [](std::uint8_t v) { return v >= 0xE0; };
-    const auto low = [](std::uint8_t v) { return v <= 0x1F; };
-    if (high(p.r) && low(p.g) && low(p.b))
-        return Ink::Red;
-    if (low(p.r) && low(p.g) && high(p.b))
-        return Ink::Blue;
-    if (low(p.r) && low(p.g) && low(p.b))
-        return Ink::Black;
-    if (high(p.r) && high(p.g) && high(p.b))
-        return Ink::White;
-    return Ink::Other;
-}
-
-std::vector<std::string> ReadText(const Capture& c)
-{
-    return ReadOverlay([&c](int x, int y) {
-        const Ink ink = Classify(c.At(x, y));
-        return ink == Ink::White ? Tone::Ink : ink == Ink::Black ? Tone::Background : Tone::Other;
-    });
-}
-
-// The three values and the time as the overlay shows them; `read` is false when the
-// picture holds no readable overlay.
-struct Statistics {
-    bool read = false;
-    long long frontier = 0;
-    long long largest = 0;
-    long long cases = 0;
-    long long ms = 0;
-};
-
-// Reads the literal `text` at `at`, then moves past it.
-bool Literal(const std::string& line, std::size_t* at, const char* text)
-{
-    const std::string want(text);
-    if (line.compare(*at, want.size(), want) != 0)
-        return false;
-    *at += want.size();
-    return true;
-}
-
-// Reads a signed decimal number at `at`, then moves past it.
-bool Number(const std::string& line, std::size_t* at, long long* value)
-{
-    std::size_t end = *at + (*at < line.size() && line[*at] == '-');
-    const std::size_t digits = end;
-    while (end < line.size() && std::isdigit(static_cast<unsigned char>(line[end])))
-        ++end;
-    if (end == digits || end - digits > 18)
-        return false;
-    *value = std::stoll(line.substr(*at, end - *at));
-    *at = end;
-    return true;
-}
-
-Statistics Parse(const std::vector<std::string>& lines)
-{
-    // Behind a line that shrank, the cells of a longer one stay: only the prefix counts.
-    Statistics s;
-    std::size_t a = 0, b = 0, c = 0;
-    s.read = Literal(lines[0], &a, "Thread:") && Number(lines[0], &a, &s.frontier) && Literal(lines[0], &a, " (") &&
-             Number(lines[0], &a, &s.largest) && Literal(lines[0], &a, ") ") &&
-             Literal(lines[1], &b, "Cases :") && Number(lines[1], &b, &s.cases) &&
-             Literal(lines[2], &c, "Time  :") && Number(lines[2], &c, &s.ms) && Literal(lines[2], &c, " ms");
-    return s;
-}
-
-// Grabs until the picture stops changing: the flood has ended and nothing draws any
-// more. What the overlay showed on the way is kept in `seen`.
-Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
-{
-    Capture last = Grab(window);
-    int unchanged = 0;
-    for (int waited = 0; waited < FloodTimeoutMs; waited += GrabEveryMs) {
-        Sleep(GrabEveryMs);
-        Capture now = Grab(window);
-        if (now.w != Width)
-            continue;
-        const Statistics s = Parse(ReadText(now));
-        if (s.read)
-            seen->push_back(s);
-        unchanged = now == last ? unchanged + 1 : 0;
-        if (unchanged * GrabEveryMs >= SettleMs)
-            return now;
-        last = std::move(now);
-    }
-    return {};
 }
 
 struct Picture {
