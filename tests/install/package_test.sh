@@ -37,6 +37,16 @@ for name in Maintainer Section Priority Installed-Size; do
     [ -n "$(field "$name")" ] || fail "no $name field"
 done
 
+# The files: the install list under /usr, the program executable, everything root's.
+listing=$(dpkg-deb -c "$deb")
+files=$(awk '$1 !~ /^d/ {print $6}' <<< "$listing" | sed 's|^\./usr/||' | LC_ALL=C sort)
+diff -u --label expected <(expected_files "$expected") --label packaged <(echo "$files") >&2 ||
+    fail "the package's files differ from the list: - missing, + not expected"
+not_root=$(awk '$2 != "root/root"' <<< "$listing")
+[ -z "$not_root" ] || fail "files not owned by root: $not_root"
+wrong=$(awk '$1 !~ /^d/ {want = $6 == "./usr/bin/flood" ? "-rwxr-xr-x" : "-rw-r--r--"} $1 !~ /^d/ && $1 != want' <<< "$listing")
+[ -z "$wrong" ] || fail "wrong modes (bin/flood rwxr-xr-x, the rest rw-r--r--): $wrong"
+
 # A summary line and a long description, none of whose lines is too long to show.
 description=$(field Description)
 summary=$(head -n 1 <<< "$description")
@@ -70,13 +80,4 @@ for name in "${needed[@]}"; do
 done
 [ -n "$found" ] || fail "Depends ($depends) names none of the packages for $sdl: ${providers[*]}"
 
-# The files: the install list under /usr, the program executable, everything root's.
-listing=$(dpkg-deb -c "$deb")
-files=$(awk '$1 !~ /^d/ {print $6}' <<< "$listing" | sed 's|^\./usr/||' | LC_ALL=C sort)
-diff -u --label expected <(expected_files "$expected") --label packaged <(echo "$files") >&2 ||
-    fail "the package's files differ from the list: - missing, + not expected"
-not_root=$(awk '$2 != "root/root"' <<< "$listing")
-[ -z "$not_root" ] || fail "files not owned by root: $not_root"
-wrong=$(awk '$1 !~ /^d/ {want = $6 == "./usr/bin/flood" ? "-rwxr-xr-x" : "-rw-r--r--"} $1 !~ /^d/ && $1 != want' <<< "$listing")
-[ -z "$wrong" ] || fail "wrong modes (bin/flood rwxr-xr-x, the rest rw-r--r--): $wrong"
 echo "$(basename "$deb"): Depends $depends; $(echo "$files" | wc -l) files"
