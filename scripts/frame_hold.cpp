@@ -3,12 +3,14 @@
 // flip included) and once more when the demo first reads events, which it does only
 // after its last frame, the demo writes "frame N" or "final N" to the FLOOD_HOLD_ANNOUNCE
 // fifo and waits for a line on the FLOOD_HOLD_REPLY fifo: the picture cannot change while
-// the script grabs it. The monotonic clock leaves out the time spent waiting, so the
-// overlay's time reads as in a run that nobody grabbed.
+// the script grabs it. The demo's own readings of the monotonic clock leave out the time
+// spent waiting, so the overlay's time reads as in a run that nobody held up.
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <dlfcn.h>
+#include <link.h>
 
 struct SDL_Surface;
 union SDL_Event;
@@ -34,10 +36,40 @@ long long MonotonicNs()
     return now.tv_sec * NsPerSecond + now.tv_nsec;
 }
 
-// The demo runs on one thread, which is the one held: no reading of the clock can fall
-// inside a wait and see the time go back once the wait is taken out.
+// Written and read on the demo's one thread, which is the one held: none of its readings
+// of the clock falls inside a wait and sees the time go back once the wait is taken out.
 long long HeldNs = 0;
 int Frames = 0;
+
+struct Range {
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+};
+
+// The executable's code, the first object that dl_iterate_phdr reports. Only calls from
+// there see the adjusted clock: the libraries' threads (a software renderer's, say) keep
+// the real one, which their timed waits compare with.
+Range DemoCode()
+{
+    static const Range code = [] {
+        Range range;
+        dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void* data) {
+                auto* found = static_cast<Range*>(data);
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+                    if (segment.p_type == PT_LOAD && (segment.p_flags & PF_X) != 0) {
+                        found->from = info->dlpi_addr + segment.p_vaddr;
+                        found->to = found->from + segment.p_memsz;
+                    }
+                }
+                return 1;
+            },
+            &range);
+        return range;
+    }();
+    return code;
+}
 
 // Announces the current frame and waits for the reply. Without the fifos (the demo run by
 // hand, say) nothing is held.
@@ -98,8 +130,10 @@ extern "C" int SDL_PollEvent(SDL_Event* event)
 
 extern "C" int clock_gettime(clockid_t clock, timespec* now)
 {
+    const auto caller = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
     const int result = RealClock()(clock, now);
-    if (result == 0 && clock == CLOCK_MONOTONIC && HeldNs > 0) {
+    const Range demo = DemoCode();
+    if (result == 0 && clock == CLOCK_MONOTONIC && caller >= demo.from && caller < demo.to && HeldNs > 0) {
         const long long ns = now->tv_sec * NsPerSecond + now->tv_nsec - HeldNs;
         now->tv_sec = static_cast<time_t>(ns / NsPerSecond);
         now->tv_nsec = static_cast<long>(ns % NsPerSecond);
