@@ -36,8 +36,9 @@ long long MonotonicNs()
     return now.tv_sec * NsPerSecond + now.tv_nsec;
 }
 
-// Written and read on the demo's one thread, which is the one held: none of its readings
-// of the clock falls inside a wait and sees the time go back once the wait is taken out.
+// Written and read only on the thread that runs the demo's own code, the one held: none
+// of its readings of the clock falls inside a wait and sees the time go back once the
+// wait is taken out.
 long long HeldNs = 0;
 int Frames = 0;
 

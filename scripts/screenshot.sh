@@ -27,8 +27,8 @@ EARLY=241
 ICON=73
 ICON_CROP=128
 ICON_SIZES=(16 22 24 32 48 64 128 256)
-Width=800
-Height=600
+WIDTH=800
+HEIGHT=600
 
 build=build/demo
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
@@ -77,8 +77,8 @@ frames=()
 while :; do
     read -r -t 60 kind frame <&4 || fail "the demo stopped announcing its frames"
     if [ -z "$window" ]; then
-        window=$(xwininfo -root -tree | awk -v size=" ${Width}x${Height}+" 'index($0, size) {print $1; exit}')
-        [ -n "$window" ] || fail "no $Width x $Height window appeared"
+        window=$(xwininfo -root -tree | awk -v size=" ${WIDTH}x${HEIGHT}+" 'index($0, size) {print $1; exit}')
+        [ -n "$window" ] || fail "no $WIDTH x $HEIGHT window appeared"
     fi
     grab "$work/$frame.xwd"
     frames+=("$frame")
@@ -108,8 +108,8 @@ convert "xwd:$work/$final.xwd" -strip docs/final.png
 # The start cell and its first generation are the only blue in frame 1.
 read -r w h x y < <(convert "xwd:$work/1.xwd" -fill black +opaque "#0000FF" -format "%@\n" info: | tr 'x+' '  ')
 clamp() { local v=$1 hi=$2; echo $((v < 0 ? 0 : v > hi ? hi : v)); }
-left=$(clamp $((x + w / 2 - ICON_CROP / 2)) $((Width - ICON_CROP)))
-top=$(clamp $((y + h / 2 - ICON_CROP / 2)) $((Height - ICON_CROP)))
+left=$(clamp $((x + w / 2 - ICON_CROP / 2)) $((WIDTH - ICON_CROP)))
+top=$(clamp $((y + h / 2 - ICON_CROP / 2)) $((HEIGHT - ICON_CROP)))
 convert "xwd:$work/$ICON.xwd" -crop "${ICON_CROP}x${ICON_CROP}+$left+$top" +repage "$work/icon.png"
 for size in "${ICON_SIZES[@]}"; do
     mkdir -p "data/icons/${size}x${size}"
