@@ -2,9 +2,11 @@
 # and install_packages, which installs those that are missing (through sudo when not root).
 
 RUN_PACKAGES=(g++ cmake make pkg-config)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev
+               desktop-file-utils dpkg-dev man-db groff-base)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
-SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick)
+SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick gifsicle)
+PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
 
 # The page: Debian's emscripten builds it, python3 serves it; the tests and benchmarks
 # also build it and run it in headless Chromium.

@@ -1,19 +1,45 @@
 #!/usr/bin/env bash
-# Runs the demo on a private Xvfb, waits until the flood has ended (two window captures
-# in a row agree) and saves its window as docs/flood.png (or the path given). A run whose
-# start lies in a small pocket is thrown away and the demo started again.
+# Makes the README's pictures and the desktop icons from one real run of the demo on a
+# private Xvfb, its calendar time fixed so that every run floods the same grid:
+#
+#   docs/flood.gif                 the first frame, every EVERY-th after it and the final
+#                                  frame, full size, looping
+#   docs/early.png                 frame EARLY, the front well on its way
+#   docs/final.png                 the final frame
+#   data/icons/NxN/flood.png       a square of frame ICON around the start cell, at the
+#                                  usual hicolor sizes
+#
+# Nothing is drawn here: the preloaded scripts/frame_hold.cpp holds the demo after each
+# chosen frame until its window has been grabbed, so every picture is a frame the demo
+# showed, and the script knows which one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 install_packages "${SHOT_PACKAGES[@]}"
-out=${1:-docs/flood.png}
 
-cmake -S . -B build/demo -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
-cmake --build build/demo -j"$(nproc)" >/dev/null
+# The seed puts the start near the middle of the grid's large free region: 308,643 cells
+# filled in 755 generations, so 756 frames.
+SEED=20261271
+EVERY=8         # about the demo's own speed at 4 hundredths of a second a frame
+DELAY=4         # hundredths of a second per frame of the animation
+FINAL_DELAY=300
+EARLY=241
+ICON=73
+ICON_CROP=128
+ICON_SIZES=(16 22 24 32 48 64 128 256)
+WIDTH=800
+HEIGHT=600
+
+build=build/demo
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+# The hold and the time() shim of the end-to-end tests, in one preloadable object.
+g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -shared -fPIC -o "$build/frame_hold.so" \
+    scripts/frame_hold.cpp tests/e2e/fixed_time.cpp -ldl
 
 work=$(mktemp -d)
-mkfifo "$work/displayfd"
-exec 3<> "$work/displayfd"
+mkfifo "$work/displayfd" "$work/announce" "$work/reply"
+exec 3<> "$work/displayfd" 4<> "$work/announce" 5<> "$work/reply"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
 server=$!
 demo=
@@ -23,42 +49,71 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+fail() {
+    echo "screenshot: $*" >&2
+    exit 1
+}
 read -r -t 10 number <&3 || true
 export DISPLAY=:${number:?Xvfb did not report its display}
 
-# Starts the demo, waits for its final frame into $work/final.xwd and ends the demo.
-run_once() {
-    build/demo/flood &
-    demo=$!
-    local window= previous= current= _
-    for _ in $(seq 200); do
-        window=$(xwininfo -root -tree | awk '/ 800x600\+/ {print $1; exit}')
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "no 800 x 600 window appeared" >&2; exit 1; }
-    for _ in $(seq 600); do
-        sleep 0.5
-        xwd -id "$window" -silent > "$work/final.xwd"
-        current=$(md5sum < "$work/final.xwd")
-        [ "$current" = "$previous" ] && break
+# Grabs the window into $1 until two grabs in a row agree: the demo is held, so only a
+# picture the server has not finished drawing can differ.
+grab() {
+    local previous= current= _
+    for _ in $(seq 50); do
+        xwd -id "$window" -silent > "$1"
+        current=$(md5sum < "$1")
+        [ "$current" = "$previous" ] && return 0
         previous=$current
     done
-    kill -TERM "$demo"
-    wait "$demo"
-    demo=
+    fail "the window never held still"
 }
 
-for attempt in 1 2 3 4 5; do
-    second=$(date +%s)
-    run_once
-    # The share of the window that is filled blue.
-    filled=$(convert "xwd:$work/final.xwd" -fill black +opaque "#0000FF" -fill white -opaque "#0000FF" \
-             -colorspace Gray -format "%[fx:mean]" info:)
-    awk -v f="$filled" 'BEGIN { exit !(f > 0.2) }' && break
-    echo "run $attempt filled only a pocket; again" >&2
-    while [ "$(date +%s)" = "$second" ]; do sleep 0.1; done
+LD_PRELOAD=$PWD/$build/frame_hold.so FLOOD_TEST_TIME=$SEED FLOOD_HOLD_EVERY=$EVERY \
+    FLOOD_HOLD_ANNOUNCE=$work/announce FLOOD_HOLD_REPLY=$work/reply "$build/flood" &
+demo=$!
+window=
+frames=()
+while :; do
+    read -r -t 60 kind frame <&4 || fail "the demo stopped announcing its frames"
+    if [ -z "$window" ]; then
+        window=$(xwininfo -root -tree | awk -v size=" ${WIDTH}x${HEIGHT}+" 'index($0, size) {print $1; exit}')
+        [ -n "$window" ] || fail "no $WIDTH x $HEIGHT window appeared"
+    fi
+    grab "$work/$frame.xwd"
+    frames+=("$frame")
+    echo >&5
+    [ "$kind" = final ] && break
 done
-mkdir -p "$(dirname "$out")"
-convert "xwd:$work/final.xwd" "$out"
-echo "saved $out"
+kill -TERM "$demo"
+wait "$demo"
+demo=
+final=${frames[-1]}
+echo "grabbed ${#frames[@]} frames of $final"
+[ -f "$work/$EARLY.xwd" ] && [ -f "$work/$ICON.xwd" ] ||
+    fail "frames $EARLY and $ICON must be held: 1 + a multiple of $EVERY, before the final $final"
+
+mkdir -p docs
+# Every frame but the final one at DELAY, the final one held; gifsicle stores each frame
+# as its difference from the one before, so the later frames cost little.
+gif_frames=()
+for frame in "${frames[@]}"; do
+    [ "$frame" = "$final" ] || gif_frames+=("xwd:$work/$frame.xwd")
+done
+convert -delay "$DELAY" "${gif_frames[@]}" -delay "$FINAL_DELAY" "xwd:$work/$final.xwd" -loop 0 "$work/raw.gif"
+gifsicle -O3 --no-comments --no-names "$work/raw.gif" -o docs/flood.gif
+convert "xwd:$work/$EARLY.xwd" -strip docs/early.png
+convert "xwd:$work/$final.xwd" -strip docs/final.png
+
+# The start cell and its first generation are the only blue in frame 1.
+read -r w h x y < <(convert "xwd:$work/1.xwd" -fill black +opaque "#0000FF" -format "%@\n" info: | tr 'x+' '  ')
+clamp() { local v=$1 hi=$2; echo $((v < 0 ? 0 : v > hi ? hi : v)); }
+left=$(clamp $((x + w / 2 - ICON_CROP / 2)) $((WIDTH - ICON_CROP)))
+top=$(clamp $((y + h / 2 - ICON_CROP / 2)) $((HEIGHT - ICON_CROP)))
+convert "xwd:$work/$ICON.xwd" -crop "${ICON_CROP}x${ICON_CROP}+$left+$top" +repage "$work/icon.png"
+for size in "${ICON_SIZES[@]}"; do
+    mkdir -p "data/icons/${size}x${size}"
+    # -scale averages boxes of pixels going down and repeats pixels going up.
+    convert "$work/icon.png" -scale "${size}x${size}" -strip "data/icons/${size}x${size}/flood.png"
+done
+ls -l docs/flood.gif docs/early.png docs/final.png

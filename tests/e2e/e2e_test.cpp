@@ -4,6 +4,7 @@
 #include "overlay_reader.h"
 #include "picture.h"
 #include "replay.h"
+#include "screen.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -23,9 +24,6 @@ namespace {
 constexpr int Width = PictureWidth;
 constexpr int Height = PictureHeight;
 constexpr int WindowTimeoutMs = 20000;
-constexpr int FloodTimeoutMs = 180000;
-constexpr int GrabEveryMs = 100;
-constexpr int SettleMs = 600;        // a running flood changes the picture far faster
 constexpr int IgnoredInputMs = 600;  // how long the demo must outlive ignored input
 constexpr int ExitTimeoutMs = 5000;
 constexpr int Attempts = 4;
@@ -48,28 +46,6 @@ void Sleep(int ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// ---- watching the window ---------------------------------------------------------
-// Grabs until the picture stops changing: the flood has ended and nothing draws any
-// more. What the overlay showed on the way is kept in `seen`.
-Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
-{
-    Capture last = Grab(window);
-    int unchanged = 0;
-    for (int waited = 0; waited < FloodTimeoutMs; waited += GrabEveryMs) {
-        Sleep(GrabEveryMs);
-        Capture now = Grab(window);
-        if (now.w != Width)
-            continue;
-        const Statistics s = Parse(ReadText(now));
-        if (s.read)
-            seen->push_back(s);
-        unchanged = now == last ? unchanged + 1 : 0;
-        if (unchanged * GrabEveryMs >= SettleMs)
-            return now;
-        last = std::move(now);
-    }
-    return {};
-}
 
 // What only a run that floods more than a pocket shows: time passing, read on the way.
 void ExpectStatisticsOnTheWay(const Capture& final, const std::vector<Statistics>& seen)

@@ -1,0 +1,158 @@
+// The Debian package installed for real: apt-get installs it, its /usr/bin/flood floods a
+// known grid to the final frame in a window on a private X server and ends on a close
+// request, and apt-get removes it again without a trace. Installing changes the machine,
+// so the test runs only where CI=true marks a machine made for one run, and is skipped
+// everywhere else.
+#include "demo.h"
+#include "replay.h"
+#include "screen.h"
+#include "xserver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <glob.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr unsigned Seed = 20261230;  // its start lies in the grid's large free region
+constexpr int Width = 800;
+constexpr int Height = 600;
+constexpr int WindowTimeoutMs = 20000;
+constexpr int ExitTimeoutMs = 5000;
+const std::string Prefix = "/usr/";
+const std::string Installed = "install ok installed";
+
+// Runs a shell command and returns its exit status; what it printed goes to `output`.
+int Shell(const std::string& command, std::string* output)
+{
+    output->clear();
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr)
+        return -1;
+    char buffer[512];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        output->append(buffer, got);
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// apt-get as root, waiting for the lock that another apt-get may hold.
+std::string AptGet(const std::string& arguments)
+{
+    const std::string sudo = geteuid() == 0 ? "" : "sudo -n ";
+    return sudo + "env DEBIAN_FRONTEND=noninteractive apt-get -y -qq -o DPkg::Lock::Timeout=600 " + arguments;
+}
+
+// dpkg's status line for the package; empty when dpkg knows nothing of it.
+std::string Status()
+{
+    std::string out;
+    return Shell("dpkg-query -W -f='${Status}' flood", &out) == 0 ? out : "";
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> ExpectedFiles()
+{
+    std::vector<std::string> files;
+    std::ifstream list(FLOOD_EXPECTED_FILES);
+    for (std::string line; std::getline(list, line);)
+        if (!line.empty() && line[0] != '#')
+            files.push_back(line);
+    return files;
+}
+
+// The one package that the package test left; empty if there is not exactly one.
+std::string Package()
+{
+    glob_t found;
+    std::string path;
+    if (glob(FLOOD_PACKAGE_DIR "/flood_*.deb", 0, nullptr, &found) == 0 && found.gl_pathc == 1)
+        path = found.gl_pathv[0];
+    globfree(&found);
+    return path;
+}
+
+class InstalledPackage : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        Stop(demo);
+        StopXServer();
+        // A test that stopped half-way still leaves the machine without the package.
+        std::string out;
+        if (installed)
+            Shell(AptGet("purge flood"), &out);
+    }
+
+    Demo demo;
+    bool installed = false;
+};
+
+TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesCleanly)
+{
+    const char* ci = std::getenv("CI");
+    if (ci == nullptr || std::string(ci) != "true")
+        GTEST_SKIP() << "installs the package system-wide, which only a CI machine (CI=true) may do";
+    const std::string deb = Package();
+    ASSERT_FALSE(deb.empty()) << "no single flood_*.deb in " FLOOD_PACKAGE_DIR;
+    ASSERT_NE(Status(), Installed) << "flood is installed already; the test would remove it";
+    ASSERT_FALSE(Exists(Prefix + "bin/flood")) << "/usr/bin/flood exists already";
+    const std::vector<std::string> files = ExpectedFiles();
+    ASSERT_FALSE(files.empty()) << "no files listed in " FLOOD_EXPECTED_FILES;
+
+    std::string out;
+    installed = true;
+    ASSERT_EQ(Shell(AptGet("install " + deb), &out), 0) << "apt-get install failed:\n" << out;
+    ASSERT_EQ(Status(), Installed);
+    for (const std::string& file : files)
+        EXPECT_TRUE(Exists(Prefix + file)) << Prefix + file << " was not installed";
+    ASSERT_EQ(Shell("man -w flood", &out), 0) << "man finds no page for flood: " << out;
+    EXPECT_EQ(out, Prefix + "share/man/man6/flood.6\n");
+
+    const std::string error = StartXServer();
+    ASSERT_TRUE(error.empty()) << error;
+    demo = Launch({}, {"LD_PRELOAD=" FLOOD_FIXED_TIME, "FLOOD_TEST_TIME=" + std::to_string(Seed)});
+    ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
+    const Window window = WaitForWindow(Width, Height, WindowTimeoutMs);
+    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    std::vector<Statistics> seen;
+    const Capture final = WaitForFinalFrame(window, &seen);
+    ASSERT_EQ(final.w, Width) << "the flood did not settle";
+    const std::vector<std::string> lines = ReadText(final);
+    const Statistics last = Parse(lines);
+    ASSERT_TRUE(last.read) << "unreadable overlay:\n" << lines[0] << "\n" << lines[1] << "\n" << lines[2];
+    const Replay want = ReplayRun(Seed);
+    EXPECT_EQ(last.frontier, 0) << "not the final frame";
+    EXPECT_EQ(last.largest, want.largestGeneration);
+    EXPECT_EQ(last.cases, want.region);
+
+    RequestClose(window);
+    int status = 0;
+    ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs, &status)) << "the demo did not end on a close request";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadErrors(demo), "");
+
+    ASSERT_EQ(Shell(AptGet("purge flood"), &out), 0) << "apt-get purge failed:\n" << out;
+    installed = false;
+    const std::string after = Status();
+    EXPECT_TRUE(after.empty() || after == "unknown ok not-installed") << "dpkg still has flood as: " << after;
+    for (const std::string& file : files)
+        EXPECT_FALSE(Exists(Prefix + file)) << Prefix + file << " was left behind";
+}
+
+}  // namespace
