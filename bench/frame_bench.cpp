@@ -4,12 +4,12 @@
 // propagation, overlay, pause and flip.
 #include "driver.h"
 #include "overlay.h"
+#include "window_main.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -107,14 +107,5 @@ BENCHMARK(BM_FrameSplit)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealT
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "frame_bench: needs an X display; scripts/bench.sh runs it under Xvfb\n");
-        return 1;
-    }
-    if (!OpenScreen())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInTheWindow("frame_bench", argc, argv);
 }

@@ -4,6 +4,7 @@
 // shows: from the start cell to the last frame's statistics, pauses and flips included.
 #include "driver.h"
 #include "overlay.h"
+#include "window_main.h"
 #include "page_run.h"
 #include "picture.h"
 #include "replay.h"
@@ -127,14 +128,5 @@ BENCHMARK(BM_WebFlood)->Iterations(Pairs)->Unit(benchmark::kMillisecond)->UseRea
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (std::getenv("DISPLAY") == nullptr) {
-        std::fprintf(stderr, "web_bench: needs an X display; scripts/bench.sh runs it under Xvfb\n");
-        return 1;
-    }
-    if (!OpenScreen())
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunInTheWindow("web_bench", argc, argv);
 }
