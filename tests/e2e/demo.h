@@ -18,6 +18,9 @@ bool StillRunning(Demo& demo);
 // Waits up to `timeoutMs` for the child to end; false if it is still running.
 bool WaitForExit(Demo& demo, int timeoutMs, int* status);
 std::string ReadErrors(Demo& demo);
+// Expects the child to end within `timeoutMs` with exit status 0 and nothing on its
+// standard error.
+void ExpectCleanExit(Demo& demo, int timeoutMs);
 // Kills the child if it is still running.
 void Stop(Demo& demo);
 

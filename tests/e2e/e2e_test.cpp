@@ -95,20 +95,11 @@ protected:
                 return;
             }
             RequestClose(window);
-            ExpectCleanExit();
+            ExpectCleanExit(demo, ExitTimeoutMs);
             while (std::time(nullptr) == second)
                 Sleep(GrabEveryMs);
         }
         FAIL() << "every run flooded only a small pocket";
-    }
-
-    void ExpectCleanExit()
-    {
-        int status = 0;
-        ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs, &status)) << "the demo did not end";
-        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-        EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(ReadErrors(demo), "");
     }
 
     Demo demo;
@@ -124,21 +115,21 @@ TEST_F(Run, KeepsTheFinalPictureThroughInputAndEndsOnCloseRequest)
     ASSERT_TRUE(StillRunning(demo)) << "a key press or a click ended the demo";
     EXPECT_TRUE(Grab(window) == final) << "the picture changed after the flood";
     RequestClose(window);
-    ExpectCleanExit();
+    ExpectCleanExit(demo, ExitTimeoutMs);
 }
 
 TEST_F(Run, IgnoresItsArguments)
 {
     StartAndFinish({"--help", "-v", "800", "600"});
     RequestClose(window);
-    ExpectCleanExit();
+    ExpectCleanExit(demo, ExitTimeoutMs);
 }
 
 TEST_F(Run, EndsCleanlyOnTermination)
 {
     StartAndFinish();
     ASSERT_EQ(kill(demo.pid, SIGTERM), 0);
-    ExpectCleanExit();
+    ExpectCleanExit(demo, ExitTimeoutMs);
 }
 
 // ---- a known grid ------------------------------------------------------------------------
@@ -222,7 +213,7 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
     if (want.region >= FloodedCases)
         ExpectStatisticsOnTheWay(final, seen);
     RequestClose(window);
-    ExpectCleanExit();
+    ExpectCleanExit(demo, ExitTimeoutMs);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,

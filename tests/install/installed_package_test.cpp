@@ -141,11 +141,9 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     EXPECT_EQ(last.cases, want.region);
 
     RequestClose(window);
-    int status = 0;
-    ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs, &status)) << "the demo did not end on a close request";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadErrors(demo), "");
+    ExpectCleanExit(demo, ExitTimeoutMs);
+    if (HasFatalFailure())
+        return;
 
     ASSERT_EQ(Shell(AptGet("purge flood"), &out), 0) << "apt-get purge failed:\n" << out;
     installed = false;
