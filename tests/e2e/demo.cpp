@@ -71,6 +71,9 @@ Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+    // Standard output must not stay open to the test runner's pipe: a demo left behind
+    // by a test process that died would keep the runner waiting until its timeout.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
     if (posix_spawn(&demo.pid, FLOOD_BINARY, &actions, nullptr, argp.data(), envpp.data()) != 0)
         demo.pid = 0;

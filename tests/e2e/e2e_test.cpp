@@ -96,6 +96,9 @@ protected:
             }
             RequestClose(window);
             ExpectCleanExit(demo, ExitTimeoutMs);
+            // The next run's window must not be taken for this one, which the X server
+            // may still hold for a moment after the process has gone.
+            ASSERT_TRUE(WaitForWindowGone(window, ExitTimeoutMs)) << "the closed demo's window stayed";
             while (std::time(nullptr) == second)
                 Sleep(GrabEveryMs);
         }

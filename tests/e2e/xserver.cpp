@@ -41,6 +41,21 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask)
     return static_cast<std::uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
+// Windows of other clients come and go while the tests look at them (the demo's video
+// library opens and destroys a probe window at start-up, a closed demo's window outlives
+// its process briefly). Xlib's default handler ends the whole test process on the first
+// such BadWindow; this one lets the call that met it fail, which every caller handles.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool Exists(Window window)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(Connection, window, &a) != 0;
+}
+
 Window FindWindow(Window parent, int w, int h, int depth)
 {
     Window root = 0, up = 0, *children = nullptr;
@@ -75,6 +90,9 @@ std::string StartXServer()
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    // Neither output may stay open to the test runner's pipe: a test process that dies
+    // would leave the runner waiting on a server that outlives it.
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int failed = posix_spawnp(&Server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -94,6 +112,7 @@ std::string StartXServer()
     const std::string display = ":" + number;
     setenv("DISPLAY", display.c_str(), 1);
     Connection = XOpenDisplay(display.c_str());
+    XSetErrorHandler(IgnoreError);
     return Connection != nullptr ? "" : "could not connect to Xvfb on " + display;
 }
 
@@ -118,6 +137,16 @@ Window WaitForWindow(int w, int h, int timeoutMs)
         Sleep(PollMs);
     }
     return 0;
+}
+
+bool WaitForWindowGone(Window window, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += PollMs) {
+        if (!Exists(window))
+            return true;
+        Sleep(PollMs);
+    }
+    return !Exists(window);
 }
 
 Capture Grab(Window window)

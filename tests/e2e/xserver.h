@@ -17,6 +17,10 @@ using Window = unsigned long;
 // The mapped top-level window of exactly w x h pixels, or 0 if none appears in time.
 Window WaitForWindow(int w, int h, int timeoutMs);
 
+// Waits up to `timeoutMs` for the window to be destroyed; false if it still exists.
+bool WaitForWindowGone(Window window, int timeoutMs);
+
+// The window's picture; an empty capture (w 0) if the window no longer exists.
 Capture Grab(Window window);
 
 // A window-manager close request (WM_DELETE_WINDOW).
