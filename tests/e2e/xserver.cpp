@@ -41,10 +41,22 @@ std::uint8_t Channel(unsigned long pixel, unsigned long mask)
     return static_cast<std::uint8_t>((((pixel & mask) >> shift) * 255 + max / 2) / max);
 }
 
-// Windows of other clients come and go while the tests look at them (the demo's video
-// library opens and destroys a probe window at start-up, a closed demo's window outlives
-// its process briefly). Xlib's default handler ends the whole test process on the first
-// such BadWindow; this one lets the call that met it fail, which every caller handles.
+// Asks `ready` every PollMs until it says yes or `timeoutMs` have passed.
+template <typename Ready>
+bool PollUntil(Ready ready, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += PollMs) {
+        if (ready())
+            return true;
+        Sleep(PollMs);
+    }
+    return false;
+}
+
+// Windows of other clients come and go while the tests look at them: one that the demo's
+// video library makes and drops at start-up, a closed demo's window before the server
+// has let it go. Xlib's default handler ends the whole test process on the first such
+// BadWindow; this one lets the call that met it fail, which every caller handles.
 int IgnoreError(Display*, XErrorEvent*)
 {
     return 0;
@@ -130,23 +142,19 @@ void StopXServer()
 
 Window WaitForWindow(int w, int h, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += PollMs) {
-        const Window window = FindWindow(DefaultRootWindow(Connection), w, h, 2);
-        if (window != 0)
-            return window;
-        Sleep(PollMs);
-    }
-    return 0;
+    Window window = 0;
+    PollUntil(
+        [&] {
+            window = FindWindow(DefaultRootWindow(Connection), w, h, 2);
+            return window != 0;
+        },
+        timeoutMs);
+    return window;
 }
 
 bool WaitForWindowGone(Window window, int timeoutMs)
 {
-    for (int waited = 0; waited < timeoutMs; waited += PollMs) {
-        if (!Exists(window))
-            return true;
-        Sleep(PollMs);
-    }
-    return !Exists(window);
+    return PollUntil([&] { return !Exists(window); }, timeoutMs);
 }
 
 Capture Grab(Window window)
