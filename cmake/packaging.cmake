@@ -1,7 +1,9 @@
-# What `cmake --install` puts beside the program (a desktop entry, the icon, the manual
-# page, the README and the licence), and the Debian package that CPack makes of the same
-# install tree.
+# What `cmake --install` puts in place (the program and, beside it, a desktop entry, the
+# icon, the manual page, the README and the licence), and the Debian package that CPack
+# makes of the same install tree.
 include(GNUInstallDirs)
+
+install(TARGETS flood RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 set(flood_data ${PROJECT_SOURCE_DIR}/data)
 install(FILES ${flood_data}/flood.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
