@@ -3,9 +3,13 @@
 #include <cstdlib>
 
 // ---- constants -------------------------------------------------------------------
-// glibc's rand() spans 0..2^31-1; its high 15 bits give the 0..32767 the mapping wants.
-static_assert(RAND_MAX == 0x7FFFFFFF, "rand() is expected to give 31 bits");
-static constexpr int RandomShift = 16;
+// The mapping wants 0..32767. The Windows C runtime's rand() spans exactly that and is
+// taken as it is; glibc's spans 0..2^31-1, whose high 15 bits are taken.
+static constexpr int RandomBits = 15;
+static constexpr int WideRandomBits = 31;
+static constexpr int WideRandomMax = 0x7FFFFFFF;
+static_assert(RAND_MAX == RandomMax || RAND_MAX == WideRandomMax, "rand() is expected to give 15 or 31 bits");
+static constexpr int RandomShift = RAND_MAX == RandomMax ? 0 : WideRandomBits - RandomBits;
 
 // 800 / 32767 and 600 / 32767 as single-precision values, written as exact fractions:
 // both fall just below the true quotient, which keeps r = 32767 inside the grid.
