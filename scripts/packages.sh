@@ -14,6 +14,14 @@ WEB_PACKAGES=(cmake make python3 emscripten node-acorn)
 TEST_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
 BENCH_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
 
+# The Windows program: MinGW-w64 builds it and SDL for it, from Debian's source package
+# (apt-get source unpacks it with dpkg-dev; patch reverts one of Debian's patches); the
+# tests and benchmarks run it under Wine.
+WINDOWS_SDL_PACKAGES=(make dpkg-dev patch g++-mingw-w64-x86-64-win32)
+WINDOWS_PACKAGES=(cmake pkg-config "${WINDOWS_SDL_PACKAGES[@]}")
+TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
+BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
+
 # Debian's emcc runs its JavaScript tools with Debian's Node.js modules (acorn and
 # others), which a Node.js installed from elsewhere does not search: their folder.
 web_node_path() {

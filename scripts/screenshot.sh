@@ -8,6 +8,7 @@
 #   docs/final.png                 the final frame
 #   data/icons/NxN/flood.png       a square of frame ICON around the start cell, at the
 #                                  usual hicolor sizes
+#   data/icons/flood.ico           the Windows program's icon, from the same squares
 #
 # Nothing is drawn here: the preloaded scripts/frame_hold.cpp holds the demo after each
 # chosen frame until its window has been grabbed, so every picture is a frame the demo
@@ -27,6 +28,7 @@ EARLY=241
 ICON=73
 ICON_CROP=128
 ICON_SIZES=(16 22 24 32 48 64 128 256)
+WINDOWS_ICON_SIZES=(16 24 32 48 256)
 WIDTH=800
 HEIGHT=600
 
@@ -116,4 +118,9 @@ for size in "${ICON_SIZES[@]}"; do
     # -scale averages boxes of pixels going down and repeats pixels going up.
     convert "$work/icon.png" -scale "${size}x${size}" -strip "data/icons/${size}x${size}/flood.png"
 done
+windows_icons=()
+for size in "${WINDOWS_ICON_SIZES[@]}"; do
+    windows_icons+=("data/icons/${size}x${size}/flood.png")
+done
+convert "${windows_icons[@]}" data/icons/flood.ico
 ls -l docs/flood.gif docs/early.png docs/final.png

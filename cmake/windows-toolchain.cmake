@@ -1,0 +1,33 @@
+# Cross-builds the program for 64-bit Windows with Debian's MinGW-w64 (the win32 thread
+# flavour, which needs no pthread DLL), against the SDL 1.2 for Windows that
+# scripts/windows-sdl.sh builds:
+#
+#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
+#         -DFLOOD_WINDOWS_SDL=<the prefix that script prints>
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(FLOOD_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER ${FLOOD_MINGW}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${FLOOD_MINGW}-g++-win32)
+set(CMAKE_RC_COMPILER ${FLOOD_MINGW}-windres)
+
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FLOOD_WINDOWS_SDL)
+if(NOT FLOOD_WINDOWS_SDL OR NOT EXISTS "${FLOOD_WINDOWS_SDL}/lib/pkgconfig/sdl.pc")
+  message(FATAL_ERROR "FLOOD_WINDOWS_SDL must name the SDL for Windows that scripts/windows-sdl.sh builds "
+                      "(got '${FLOOD_WINDOWS_SDL}')")
+endif()
+
+# Libraries and headers come from MinGW-w64 and the Windows SDL only, never the host's.
+set(CMAKE_FIND_ROOT_PATH /usr/${FLOOD_MINGW} ${FLOOD_WINDOWS_SDL})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+# The C and C++ runtimes are linked in, so that flood.exe needs only SDL.dll beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+
+# pkg-config must see the Windows SDL alone: with its default path it would quietly
+# find the host's Linux sdl.pc.
+set(ENV{PKG_CONFIG_LIBDIR} "${FLOOD_WINDOWS_SDL}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
