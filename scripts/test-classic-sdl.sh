@@ -18,6 +18,8 @@ libdir=$(dirname "$(find "$root" -name sdl.pc | head -n 1)")
 sed -i "s|^prefix=.*|prefix=$root/usr|" "$libdir/sdl.pc"
 export PKG_CONFIG_PATH=$libdir
 export LD_LIBRARY_PATH=$(dirname "$libdir")
-cmake -S . -B build/classic -DCMAKE_BUILD_TYPE=Release -DFLOOD_BENCHMARKS=OFF >/dev/null
+# The Windows program is built against SDL for Windows whatever the host's SDL: its tests
+# stay in scripts/test.sh.
+cmake -S . -B build/classic -DCMAKE_BUILD_TYPE=Release -DFLOOD_BENCHMARKS=OFF -DFLOOD_WINE_TESTS=OFF >/dev/null
 cmake --build build/classic -j"$(nproc)"
 ctest --test-dir build/classic -j"$(nproc)" --output-on-failure

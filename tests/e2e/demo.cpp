@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -14,13 +17,10 @@
 
 extern char** environ;
 
-#ifndef FLOOD_BINARY
-#error "FLOOD_BINARY names the demo under test"
-#endif
-
 namespace {
 
 constexpr int PollMs = 20;
+constexpr int QuietPipeMs = 500;
 
 std::vector<std::string> Environment(const std::vector<std::string>& changes)
 {
@@ -48,11 +48,10 @@ std::vector<char*> Pointers(std::vector<std::string>& strings)
 
 }  // namespace
 
-Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+Demo Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env)
 {
     Demo demo;
-    std::vector<std::string> argv{FLOOD_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<std::string> argv = command;
     // The window system's libraries leak at exit from modules already unloaded, which no
     // suppression can name; the unit tests check for leaks of our own. A preloaded test
     // shim comes before the sanitizer's runtime, which it must then accept.
@@ -75,7 +74,7 @@ Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>
     // by a test process that died would keep the runner waiting until its timeout.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    if (posix_spawn(&demo.pid, FLOOD_BINARY, &actions, nullptr, argp.data(), envpp.data()) != 0)
+    if (posix_spawnp(&demo.pid, argv[0].c_str(), &actions, nullptr, argp.data(), envpp.data()) != 0)
         demo.pid = 0;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -101,12 +100,15 @@ bool StillRunning(Demo& demo)
     return demo.pid > 0 && !WaitForExit(demo, 0, &status);
 }
 
+// Helpers that the child leaves running (Wine's server, say) may hold the pipe open long
+// after the child has gone: reading stops once it has been quiet for a while.
 std::string ReadErrors(Demo& demo)
 {
     std::string text;
     char buffer[512];
+    pollfd ready{demo.errors, POLLIN, 0};
     ssize_t got = 0;
-    while ((got = read(demo.errors, buffer, sizeof buffer)) > 0)
+    while (poll(&ready, 1, QuietPipeMs) > 0 && (got = read(demo.errors, buffer, sizeof buffer)) > 0)
         text.append(buffer, static_cast<std::size_t>(got));
     return text;
 }
@@ -130,4 +132,26 @@ void Stop(Demo& demo)
     if (demo.errors >= 0)
         close(demo.errors);
     demo.errors = -1;
+}
+
+double CpuSeconds(const Demo& demo)
+{
+    std::ifstream stat("/proc/" + std::to_string(demo.pid) + "/stat");
+    std::string line;
+    if (demo.pid <= 0 || !std::getline(stat, line))
+        return -1;
+    // The name in parentheses may hold blanks; the fields after it are counted from its
+    // closing parenthesis: utime and stime are fields 14 and 15 of the whole line.
+    const std::size_t close = line.rfind(')');
+    if (close == std::string::npos)
+        return -1;
+    std::istringstream fields(line.substr(close + 1));
+    std::string skipped;
+    constexpr int FieldsBeforeUtime = 11;  // state (3) to cmajflt (13)
+    for (int i = 0; i < FieldsBeforeUtime; ++i)
+        fields >> skipped;
+    long long user = 0, system = 0;
+    if (!(fields >> user >> system))
+        return -1;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }

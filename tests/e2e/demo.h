@@ -1,4 +1,4 @@
-// The real `flood` binary as a child process.
+// A program under test as a child process: the demo itself, or what runs it.
 #ifndef FLOOD_TESTS_DEMO_H
 #define FLOOD_TESTS_DEMO_H
 
@@ -11,9 +11,10 @@ struct Demo {
     int errors = -1;  // read end of the child's standard error
 };
 
-// Starts the binary with `args`. Each entry of `env` either sets ("NAME=value") or
-// removes ("NAME") a variable of the test's own environment.
-Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// Starts `command`: the program (a path, or a name looked up on PATH) and its
+// arguments. Each entry of `env` either sets ("NAME=value") or removes ("NAME") a
+// variable of the test's own environment.
+Demo Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env = {});
 bool StillRunning(Demo& demo);
 // Waits up to `timeoutMs` for the child to end; false if it is still running.
 bool WaitForExit(Demo& demo, int timeoutMs, int* status);
@@ -23,5 +24,8 @@ std::string ReadErrors(Demo& demo);
 void ExpectCleanExit(Demo& demo, int timeoutMs);
 // Kills the child if it is still running.
 void Stop(Demo& demo);
+// The processor time, user and system, that the running child has used so far, in
+// seconds; negative when it cannot be read.
+double CpuSeconds(const Demo& demo);
 
 #endif

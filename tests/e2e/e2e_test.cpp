@@ -1,17 +1,19 @@
 // The real demo in a real window on a private X server: the final picture and its
-// statistics, what ends the program and what does not, and a window that cannot be opened.
+// statistics, what ends the program and what does not, the rest it takes while it keeps
+// the final picture, and a window that cannot be opened. The same tests run the Linux
+// build and, under Wine, the Windows build (target.h).
 #include "demo.h"
 #include "overlay_reader.h"
 #include "picture.h"
 #include "replay.h"
 #include "screen.h"
+#include "target.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <ctime>
 #include <string>
 #include <sys/wait.h>
@@ -25,18 +27,26 @@ constexpr int Width = PictureWidth;
 constexpr int Height = PictureHeight;
 constexpr int WindowTimeoutMs = 20000;
 constexpr int IgnoredInputMs = 600;  // how long the demo must outlive ignored input
-constexpr int ExitTimeoutMs = 5000;
 constexpr int Attempts = 4;
+// The end phase polls every 10 ms; a loop that skipped the pause would spin a core.
+constexpr int RestWatchMs = 3000;
+constexpr double RestShare = 0.1;
 constexpr long long FloodedCases = 100000;  // the large region of a grid holds about 300,000
 
 class XServer : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        const std::string error = StartXServer();
+        std::string error = StartXServer();
+        ASSERT_TRUE(error.empty()) << error;
+        error = PrepareTarget();
         ASSERT_TRUE(error.empty()) << error;
     }
-    void TearDown() override { StopXServer(); }
+    void TearDown() override
+    {
+        CleanUpTarget();
+        StopXServer();
+    }
 };
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new XServer);
@@ -82,7 +92,7 @@ protected:
         for (int attempt = 0; attempt < Attempts; ++attempt) {
             const std::time_t second = std::time(nullptr);
             demo = Launch(args);
-            ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
+            ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
             window = WaitForWindow(Width, Height, WindowTimeoutMs);
             ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
             std::vector<Statistics> seen;
@@ -95,10 +105,10 @@ protected:
                 return;
             }
             RequestClose(window);
-            ExpectCleanExit(demo, ExitTimeoutMs);
+            ExpectCleanExit(demo, ExitTimeoutMs());
             // The next run's window must not be taken for this one, which the X server
             // may still hold for a moment after the process has gone.
-            ASSERT_TRUE(WaitForWindowGone(window, ExitTimeoutMs)) << "the closed demo's window stayed";
+            ASSERT_TRUE(WaitForWindowGone(window, ExitTimeoutMs())) << "the closed demo's window stayed";
             while (std::time(nullptr) == second)
                 Sleep(GrabEveryMs);
         }
@@ -118,26 +128,41 @@ TEST_F(Run, KeepsTheFinalPictureThroughInputAndEndsOnCloseRequest)
     ASSERT_TRUE(StillRunning(demo)) << "a key press or a click ended the demo";
     EXPECT_TRUE(Grab(window) == final) << "the picture changed after the flood";
     RequestClose(window);
-    ExpectCleanExit(demo, ExitTimeoutMs);
+    ExpectCleanExit(demo, ExitTimeoutMs());
 }
 
 TEST_F(Run, IgnoresItsArguments)
 {
     StartAndFinish({"--help", "-v", "800", "600"});
     RequestClose(window);
-    ExpectCleanExit(demo, ExitTimeoutMs);
+    ExpectCleanExit(demo, ExitTimeoutMs());
 }
 
 TEST_F(Run, EndsCleanlyOnTermination)
 {
     StartAndFinish();
-    ASSERT_EQ(kill(demo.pid, SIGTERM), 0);
-    ExpectCleanExit(demo, ExitTimeoutMs);
+    ASSERT_TRUE(AskToEnd(demo)) << "could not ask the demo to end";
+    ExpectCleanExit(demo, ExitTimeoutMs());
+}
+
+TEST_F(Run, RestsWhileItKeepsTheFinalPicture)
+{
+    StartAndFinish();
+    const double before = CpuSeconds(demo);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_GE(before, 0) << "the demo's processor time cannot be read";
+    Sleep(RestWatchMs);
+    const double used = CpuSeconds(demo) - before;
+    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(used, RestShare * wall.count())
+        << "the end phase used " << used << " s of processor time in " << wall.count() << " s";
+    RequestClose(window);
+    ExpectCleanExit(demo, ExitTimeoutMs());
 }
 
 // ---- a known grid ------------------------------------------------------------------------
-// The demo's time() is fixed through a preloaded shim, so its grid is known and the whole
-// picture outside the overlay, and every number in it, can be checked exactly.
+// The demo's time() is fixed, so its grid is known and the whole picture outside the
+// overlay, and every number in it, can be checked exactly.
 struct KnownGrid {
     const char* name;
     unsigned seed;  // 0: the first seed from 1 on whose start lies in a pocket
@@ -152,7 +177,7 @@ unsigned PocketSeed()
 {
     constexpr int Pocket = 12;
     for (unsigned seed = 1;; ++seed)
-        if (ReplayRun(seed).region <= Pocket)
+        if (ReplaySeeded(seed).region <= Pocket)
             return seed;
 }
 
@@ -186,9 +211,9 @@ class KnownRun : public Run, public ::testing::WithParamInterface<KnownGrid> {};
 TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
 {
     const unsigned seed = GetParam().seed != 0 ? GetParam().seed : PocketSeed();
-    const Replay want = ReplayRun(seed);
-    demo = Launch({}, {"LD_PRELOAD=" FLOOD_FIXED_TIME, "FLOOD_TEST_TIME=" + std::to_string(seed)});
-    ASSERT_GT(demo.pid, 0);
+    const Replay want = ReplaySeeded(seed);
+    demo = LaunchSeeded(seed);
+    ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
     window = WaitForWindow(Width, Height, WindowTimeoutMs);
     ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
     std::vector<Statistics> seen;
@@ -216,7 +241,7 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
     if (want.region >= FloodedCases)
         ExpectStatisticsOnTheWay(final, seen);
     RequestClose(window);
-    ExpectCleanExit(demo, ExitTimeoutMs);
+    ExpectCleanExit(demo, ExitTimeoutMs());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,
@@ -225,24 +250,17 @@ INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,
                          [](const ::testing::TestParamInfo<KnownGrid>& info) { return std::string(info.param.name); });
 
 // ---- no window -------------------------------------------------------------------------
-struct NoWindow {
-    const char* name;
-    std::vector<std::string> env;
+class Unopened : public ::testing::TestWithParam<NoWindow> {
+protected:
+    void TearDown() override { AfterNoWindow(); }
 };
-
-void PrintTo(const NoWindow& c, std::ostream* out)
-{
-    *out << c.name;
-}
-
-class Unopened : public ::testing::TestWithParam<NoWindow> {};
 
 TEST_P(Unopened, SaysSoAndExitsWithStatusOne)
 {
     Demo demo = Launch({}, GetParam().env);
     ASSERT_GT(demo.pid, 0);
     int status = 0;
-    ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs, &status));
+    ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs(), &status));
     const std::string said = ReadErrors(demo);
     Stop(demo);
     ASSERT_TRUE(WIFEXITED(status));
@@ -252,11 +270,7 @@ TEST_P(Unopened, SaysSoAndExitsWithStatusOne)
     EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Displays, Unopened,
-    ::testing::Values(NoWindow{"NoDisplay", {"DISPLAY", "SDL_VIDEODRIVER=x11"}},
-                      NoWindow{"UnknownDisplay", {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}},
-                      NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}),
-    [](const ::testing::TestParamInfo<NoWindow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Displays, Unopened, ::testing::ValuesIn(NoWindowCases()),
+                         [](const ::testing::TestParamInfo<NoWindow>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "demo.h"
 #include "replay.h"
 #include "screen.h"
+#include "target.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@ constexpr unsigned Seed = 20261230;  // its start lies in the grid's large free 
 constexpr int Width = 800;
 constexpr int Height = 600;
 constexpr int WindowTimeoutMs = 20000;
-constexpr int ExitTimeoutMs = 5000;
 const std::string Prefix = "/usr/";
 const std::string Installed = "install ok installed";
 
@@ -125,7 +125,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
 
     const std::string error = StartXServer();
     ASSERT_TRUE(error.empty()) << error;
-    demo = Launch({}, {"LD_PRELOAD=" FLOOD_FIXED_TIME, "FLOOD_TEST_TIME=" + std::to_string(Seed)});
+    demo = LaunchSeeded(Seed);
     ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
     const Window window = WaitForWindow(Width, Height, WindowTimeoutMs);
     ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
@@ -141,7 +141,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     EXPECT_EQ(last.cases, want.region);
 
     RequestClose(window);
-    ExpectCleanExit(demo, ExitTimeoutMs);
+    ExpectCleanExit(demo, ExitTimeoutMs());
     if (HasFatalFailure())
         return;
 

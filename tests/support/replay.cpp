@@ -8,10 +8,10 @@ constexpr int W = 800;
 constexpr int H = 600;
 constexpr int Obstacles = 160000;
 
-void RandomCell(const std::function<int()>& draw, int* x, int* y)
+void RandomCell(const std::function<int()>& draw, int shift, int* x, int* y)
 {
-    const long long column = draw() >> 16;
-    const long long row = draw() >> 16;
+    const long long column = draw() >> shift;
+    const long long row = draw() >> shift;
     *x = static_cast<int>(column * 819225 >> 25);
     *y = static_cast<int>(row * 2457675 >> 27);
 }
@@ -24,15 +24,16 @@ Replay ReplayRun(unsigned seed)
     return ReplayDraws([] { return std::rand(); });
 }
 
-Replay ReplayDraws(const std::function<int()>& draw)
+Replay ReplayDraws(const std::function<int()>& draw, int randMax)
 {
+    const int shift = randMax == WindowsRandMax ? 0 : 16;
     Replay r;
     r.obstacle.assign(W * H, 0);
     r.filled.assign(W * H, 0);
     r.generation.assign(W * H, -1);
     for (int placed = 0; placed < Obstacles;) {
         int x, y;
-        RandomCell(draw, &x, &y);
+        RandomCell(draw, shift, &x, &y);
         if (!r.obstacle[y * W + x]) {
             r.obstacle[y * W + x] = 1;
             ++placed;
@@ -40,7 +41,7 @@ Replay ReplayDraws(const std::function<int()>& draw)
     }
     int sx, sy;
     do
-        RandomCell(draw, &sx, &sy);
+        RandomCell(draw, shift, &sx, &sy);
     while (r.obstacle[sy * W + sx]);
 
     std::vector<int> generation{sy * W + sx};

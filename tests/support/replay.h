@@ -18,10 +18,16 @@ struct Replay {
     int generations = 0;          // not counting the start
 };
 
+// What rand() spans: 0..2^31 - 1 in glibc and the browser's C library, 0..32767 in the
+// Windows C runtime. The demo takes the high 15 bits of the first and the second whole.
+constexpr int WideRandMax = 0x7FFFFFFF;
+constexpr int WindowsRandMax = 0x7FFF;
+
 // The run of the host C library's generator, seeded with `seed`.
 Replay ReplayRun(unsigned seed);
-// The run of any generator: each call of `draw` is one rand().
-Replay ReplayDraws(const std::function<int()>& draw);
+// The run of any generator: each call of `draw` is one rand() of a C library whose
+// rand() spans 0..randMax.
+Replay ReplayDraws(const std::function<int()>& draw, int randMax = WideRandMax);
 
 // The generator of the browser build's C library (musl): a 64-bit linear congruence
 // whose top 31 bits are each draw. Seeded the way its srand seeds it.
@@ -33,6 +39,18 @@ struct BrowserRand {
         return static_cast<int>(state >> 33);
     }
     std::uint64_t state;
+};
+
+// The generator of the Windows C runtime (msvcrt): a 32-bit linear congruence whose bits
+// 16..30 are each draw. Its srand sets the state to the seed.
+struct WindowsRand {
+    explicit WindowsRand(unsigned seed) : state(seed) {}
+    int operator()()
+    {
+        state = state * 214013u + 2531011u;
+        return static_cast<int>((state >> 16) & WindowsRandMax);
+    }
+    std::uint32_t state;
 };
 
 #endif

@@ -1,0 +1,65 @@
+// The Linux build run directly; its time() is fixed through a preloaded shim.
+#include "target.h"
+
+#include <csignal>
+#include <cstdlib>
+
+#ifndef FLOOD_BINARY
+#error "FLOOD_BINARY names the demo under test"
+#endif
+#ifndef FLOOD_FIXED_TIME
+#error "FLOOD_FIXED_TIME names the preloadable shim that fixes time()"
+#endif
+
+namespace {
+constexpr int CloseTimeoutMs = 5000;
+}
+
+std::string PrepareTarget()
+{
+    return "";
+}
+
+void CleanUpTarget() {}
+
+std::string TargetName()
+{
+    return FLOOD_BINARY;
+}
+
+Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    std::vector<std::string> command{FLOOD_BINARY};
+    command.insert(command.end(), args.begin(), args.end());
+    return Spawn(command, env);
+}
+
+Demo LaunchSeeded(unsigned seed)
+{
+    return Launch({}, {"LD_PRELOAD=" FLOOD_FIXED_TIME, "FLOOD_TEST_TIME=" + std::to_string(seed)});
+}
+
+Replay ReplaySeeded(unsigned seed)
+{
+    return ReplayRun(seed);
+}
+
+bool AskToEnd(Demo& demo)
+{
+    return kill(demo.pid, SIGTERM) == 0;
+}
+
+int ExitTimeoutMs()
+{
+    return CloseTimeoutMs;
+}
+
+// SDL_VIDEODRIVER=x11 keeps the video library from trying another driver instead.
+std::vector<NoWindow> NoWindowCases()
+{
+    return {NoWindow{"NoDisplay", {"DISPLAY", "SDL_VIDEODRIVER=x11"}},
+            NoWindow{"UnknownDisplay", {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}},
+            NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}};
+}
+
+void AfterNoWindow() {}

@@ -1,0 +1,48 @@
+// The demo program under test, as the end-to-end tests start it, seed it, ask it to end
+// and replay it: the Linux build run directly (native.cpp), or the Windows build, from
+// its zip, under Wine (wine.cpp). Each end-to-end test program links one of the two.
+#ifndef FLOOD_TESTS_TARGET_H
+#define FLOOD_TESTS_TARGET_H
+
+#include "demo.h"
+#include "replay.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// Readies what the demo needs once the tests' X server is up; an empty string on
+// success, otherwise what went wrong. CleanUpTarget undoes it.
+std::string PrepareTarget();
+void CleanUpTarget();
+
+// The program, for messages.
+std::string TargetName();
+
+// The demo with `args` and the changes `env` makes to the test's environment (see Spawn).
+Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+// The demo with its calendar time fixed at `seed`, so that it floods a known grid.
+Demo LaunchSeeded(unsigned seed);
+// What the demo started by LaunchSeeded(seed) must show, drawn with its C library's
+// generator.
+Replay ReplaySeeded(unsigned seed);
+
+// Asks the running demo to end the way its system asks a program to: SIGTERM, or under
+// Wine what Windows' taskkill sends. False when the request could not be made.
+bool AskToEnd(Demo& demo);
+// How long the demo may take to end once asked, by a close request or AskToEnd.
+int ExitTimeoutMs();
+
+// The ways of starting the demo without a window it can open, and what to do after each.
+struct NoWindow {
+    const char* name;
+    std::vector<std::string> env;
+};
+inline void PrintTo(const NoWindow& c, std::ostream* out)
+{
+    *out << c.name;
+}
+std::vector<NoWindow> NoWindowCases();
+void AfterNoWindow();
+
+#endif
