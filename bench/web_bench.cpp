@@ -2,8 +2,7 @@
 // build's frame loop in a real window under Xvfb, on the same grid, pair by pair. Needs
 // an X display (scripts/bench.sh starts Xvfb). Both times are what the final overlay
 // shows: from the start cell to the last frame's statistics, pauses and flips included.
-#include "driver.h"
-#include "overlay.h"
+#include "desktop_flood.h"
 #include "window_main.h"
 #include "page_run.h"
 #include "picture.h"
@@ -40,32 +39,6 @@ constexpr unsigned Seed = 20261230;
 constexpr int Pairs = 7;
 constexpr int QuietMs = 500;
 
-struct Flood {
-    double ms = 0;       // the overlay's final time
-    double frames = 0;
-};
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The demo's start and frame loop in this process's window; the time from its last
-// overlay text.
-Flood DesktopFlood()
-{
-    std::srand(Seed);
-    long long startInstant = 0;
-    if (!StartFlood(&startInstant))
-        std::exit(1);
-    Flood flood;
-    flood.frames = FrameLoop(startInstant);
-    const char* time = std::strstr(Text, "Time  :");
-    flood.ms = time != nullptr ? std::atof(time + std::strlen("Time  :")) : 0;
-    return flood;
-}
-
 struct WebFlood {
     Flood flood;
     double pauseMedianUs = 0;
@@ -99,7 +72,7 @@ void BM_WebFlood(benchmark::State& state)
     std::vector<double> desktopMs, webMs, desktopFrameUs, webFrameUs, ratios, pauseUs, pauseMinUs;
     double desktopFrames = 0, webFrames = 0;
     for (auto _ : state) {
-        const Flood desktop = DesktopFlood();
+        const Flood desktop = DesktopFlood(Seed);
         const WebFlood web = PageFlood();
         desktopMs.push_back(desktop.ms);
         webMs.push_back(web.flood.ms);
