@@ -1,9 +1,19 @@
 # What `cmake --install` puts in place (the program and, beside it, a desktop entry, the
-# icon, the manual page, the README and the licence), and the Debian package that CPack
-# makes of the same install tree.
+# icon, the AppStream metainfo, the manual page, the README, the changelog and the
+# copyright file), and the Debian package that CPack makes of the same install tree.
 include(GNUInstallDirs)
 
 install(TARGETS flood RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripping install (CPack's, or `cmake --install --strip`) strips the program as
+# dh_strip does: also without the .comment and .note sections that a plain strip keeps.
+if(CMAKE_STRIP)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note --strip-unneeded
+                              \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:flood>\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
 
 set(flood_data ${PROJECT_SOURCE_DIR}/data)
 install(FILES ${flood_data}/flood.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
@@ -13,12 +23,57 @@ foreach(size 16 22 24 32 48 64 128 256)
   install(FILES ${flood_data}/icons/${size}x${size}/flood.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
+
+# The changelog's top entry is this release: its version must be the project's, and its
+# date is the release date that the metainfo gives, as YYYY-MM-DD.
+function(flood_release_date changelog date_var)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
+  file(STRINGS ${changelog} top LIMIT_COUNT 1)
+  if(NOT top MATCHES "^flood \\(([^)]+)\\) ")
+    message(FATAL_ERROR "${changelog} does not open with an entry for flood: ${top}")
+  elseif(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
+    message(FATAL_ERROR "${changelog}'s top entry is for ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}: "
+                        "add an entry for ${PROJECT_VERSION} on top")
+  endif()
+  file(STRINGS ${changelog} trailer REGEX "^ -- " LIMIT_COUNT 1)
+  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+  set(month -1)
+  if(trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+    set(day ${CMAKE_MATCH_1})
+    set(year ${CMAKE_MATCH_3})
+    list(FIND months ${CMAKE_MATCH_2} month)
+  endif()
+  if(month LESS 0)
+    message(FATAL_ERROR "${changelog}'s top entry has no date in its trailer line: ${trailer}")
+  endif()
+  math(EXPR month "${month} + 1")
+  string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
+  string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
+  set(${date_var} ${year}-${month}-${day} PARENT_SCOPE)
+endfunction()
+set(flood_changelog ${flood_data}/changelog)
+flood_release_date(${flood_changelog} FLOOD_RELEASE_DATE)
+
+# Debian installs the manual page and the changelog compressed, with gzip -9n: no name
+# and no time stamp in the header, so that the same text always gives the same bytes.
+find_program(FLOOD_GZIP gzip REQUIRED)
+function(flood_gzip input output)
+  execute_process(COMMAND ${FLOOD_GZIP} -9n --stdout ${input} OUTPUT_FILE ${output} COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
 configure_file(${flood_data}/flood.6.in ${PROJECT_BINARY_DIR}/flood.6 @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/flood.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# Debian keeps a package's licence in doc/<package>/copyright; the package is made from
-# these same rules, so the file has that name everywhere.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+flood_gzip(${PROJECT_BINARY_DIR}/flood.6 ${PROJECT_BINARY_DIR}/flood.6.gz)
+install(FILES ${PROJECT_BINARY_DIR}/flood.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+flood_gzip(${flood_changelog} ${PROJECT_BINARY_DIR}/changelog.gz)
+
+# The software centres' listing, with this release.
+set(flood_metainfo org.example.flood.metainfo.xml)
+configure_file(${flood_data}/${flood_metainfo}.in ${PROJECT_BINARY_DIR}/${flood_metainfo} @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${flood_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Debian's doc/<package>/ holds the changelog and the licence as a machine-readable
+# copyright file; the package is made from these same rules, so they are there everywhere.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_BINARY_DIR}/changelog.gz ${flood_data}/copyright
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME flood)
@@ -32,8 +87,9 @@ shows a grid of 480,000 cells, one pixel each: 160,000 random obstacles are
 painted red, and the free region around a random start cell is filled
 breadth-first in blue, one generation per displayed frame, so the blue front
 can be watched growing outward from the start. Three lines in the corner show
-the size of the next generation, the largest so far, the number of cells
-filled and the time taken. The last picture stays until the window is closed.")
+the size of the next generation and of the largest one so far, the number of
+cells filled and the time taken. The last picture stays until the window is
+closed.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

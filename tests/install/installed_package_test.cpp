@@ -121,7 +121,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     for (const std::string& file : files)
         EXPECT_TRUE(Exists(Prefix + file)) << Prefix + file << " was not installed";
     ASSERT_EQ(Shell("man -w flood", &out), 0) << "man finds no page for flood: " << out;
-    EXPECT_EQ(out, Prefix + "share/man/man6/flood.6\n");
+    EXPECT_EQ(out, Prefix + "share/man/man6/flood.6.gz\n");
 
     const std::string error = StartXServer();
     ASSERT_TRUE(error.empty()) << error;

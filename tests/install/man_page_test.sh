@@ -7,18 +7,18 @@ set -euo pipefail
 . "$(dirname "$0")/common.sh"
 cmake=$1 build=$2 source=$3 version=$4
 install_tree "$cmake" "$build"
-page=$prefix/share/man/man6/flood.6
-[ -f "$page" ] || fail "no manual page in share/man/man6"
+page=$prefix/share/man/man6/flood.6.gz
+[ -f "$page" ] || fail "no compressed manual page in share/man/man6"
 
 command -v groff >/dev/null || fail "groff is missing (package groff-base)"
-said=$(groff -man -ww -z "$page" 2>&1)
+said=$(gzip -dc "$page" | groff -man -ww -z 2>&1)
 [ -z "$said" ] || fail "groff -man -ww warns: $said"
 command -v man >/dev/null || fail "man is missing (package man-db)"
 said=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$said" ] || fail "man --warnings warns: $said"
 
 # Plain text on lines long enough that no message is broken or hyphenated.
-text=$(groff -man -Tascii -rLL=250n -rHY=0 -P-cbou "$page" 2>/dev/null)
+text=$(gzip -dc "$page" | groff -man -Tascii -rLL=250n -rHY=0 -P-cbou 2>/dev/null)
 for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" DIAGNOSTICS ENVIRONMENT; do
     grep -qx "$section" <<< "$text" || fail "no $section section"
 done
