@@ -1,14 +1,28 @@
 #!/usr/bin/env bash
-# Builds the demo for the browser into build/web/ (index.html, flood.js, flood.wasm) with
-# Debian's emscripten, then serves that folder from 127.0.0.1 until interrupted. The port
-# may be given as the argument; by default a free one is picked, and printed.
+# Builds the demo for the browser with Debian's emscripten and gathers the page's files
+# in build/web-page/: index.html, flood.js and flood.wasm, the page to serve, and
+# flood.html, the same page with the program inside, which opens straight from disk.
+#
+#   bash scripts/web.sh [PORT]       then serves that folder from 127.0.0.1 until
+#                                    interrupted; by default on a free port, printed
+#   bash scripts/web.sh --build-only only builds, and prints the folder last
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 install_packages "${WEB_PACKAGES[@]}"
 NODE_PATH=$(web_node_path)
 export NODE_PATH
-emcmake cmake -S . -B build/web -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/web -j"$(nproc)"
+build=build/web
+page=build/web-page
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$build" -j"$(nproc)" >&2
+rm -rf "$page"
+mkdir -p "$page"
+cp "$build"/index.html "$build"/flood.js "$build"/flood.wasm "$build"/flood.html "$page"/
+if [ "${1:-}" = --build-only ]; then
+    realpath "$page"
+    exit 0
+fi
+echo "$PWD/$page/flood.html opens from disk as it is, with no server."
 echo "Open the address below in a browser; Ctrl-C stops the server."
-exec python3 -u -m http.server "${1:-0}" --bind 127.0.0.1 --directory build/web
+exec python3 -u -m http.server "${1:-0}" --bind 127.0.0.1 --directory "$page"

@@ -3,8 +3,14 @@
 #include "browser.h"
 #include "page_server.h"
 
+#include <cctype>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #ifndef FLOOD_PAGE_DIR
@@ -20,6 +26,10 @@ constexpr int WaitStepMs = 100;
 constexpr int RgbaBytes = 4;
 const char* const VirtualTimeBudget = "--virtual-time-budget=600000";
 const char* const HooksTag = "<script src=\"hooks.js\"></script>\n";
+const char* const ServedPage = "index.html";
+const char* const FilePage = "flood.html";
+const char* const ScriptOpens = "<script";
+const char* const ScriptCloses = "</script";
 const char* const DoneReport = "done";
 
 std::string ReadFile(const std::string& path)
@@ -28,6 +38,92 @@ std::string ReadFile(const std::string& path)
     std::ostringstream data;
     data << file.rdbuf();
     return data.str();
+}
+
+// The page with `hooks` ahead of its first script; empty when it has no script.
+std::string WithHooks(const std::string& page, const std::string& hooks)
+{
+    const std::size_t firstScript = page.find(ScriptOpens);
+    if (firstScript == std::string::npos)
+        return "";
+    return page.substr(0, firstScript) + hooks + page.substr(firstScript);
+}
+
+// A folder of its own in the temporary folder, removed with everything in it.
+class PrivateFolder {
+public:
+    PrivateFolder()
+    {
+        std::string path = (std::filesystem::temp_directory_path() / "flood-page-XXXXXX").string();
+        if (mkdtemp(path.data()) != nullptr)
+            path_ = path;
+        else
+            error_ = std::string("no folder for the page: ") + std::strerror(errno);
+    }
+    ~PrivateFolder()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    const std::string& Error() const { return error_; }
+
+private:
+    std::string path_;
+    std::string error_;
+};
+
+// The file:// address of an absolute path, every byte but the unreserved ones and the
+// slashes percent-encoded.
+std::string FileUrl(const std::string& path)
+{
+    static const char* const Hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            url += c;
+        } else {
+            url += '%';
+            url += Hex[byte >> 4];
+            url += Hex[byte & 0xF];
+        }
+    }
+    return url;
+}
+
+// The test copy of flood.html, hooks.js inside it, written alone into `folder`; its
+// address with the query, which tells hooks.js where to report. Empty, with `error`
+// set, when it could not be made.
+std::string WriteFilePage(const PrivateFolder& folder, const std::string& query, const std::string& reportTo,
+                          std::string* error)
+{
+    if (!folder.Error().empty()) {
+        *error = folder.Error();
+        return "";
+    }
+    const std::string hooks = ReadFile(std::string(FLOOD_HOOKS_DIR) + "/hooks.js");
+    if (hooks.empty() || hooks.find(ScriptCloses) != std::string::npos) {
+        *error = "no hooks.js in " FLOOD_HOOKS_DIR " that can go inside a page";
+        return "";
+    }
+    const std::string page =
+        WithHooks(ReadFile(std::string(FLOOD_PAGE_DIR) + "/" + FilePage), "<script>\n" + hooks + "</script>\n");
+    if (page.empty()) {
+        *error = std::string("no ") + FilePage + " with a script in " FLOOD_PAGE_DIR;
+        return "";
+    }
+    const std::string path = folder.Path() + "/" + FilePage;
+    std::ofstream file(path, std::ios::binary);
+    if (!(file << page) || !file.flush()) {
+        *error = "could not write " + path;
+        return "";
+    }
+    return FileUrl(path) + "?" + (query.empty() ? "" : query + "&") + "report=" + reportTo;
 }
 
 int HexValue(char c)
@@ -72,27 +168,48 @@ std::map<std::string, std::string> ParseInfo(const std::string& body)
 
 }  // namespace
 
+const char* PageName(PageSource source)
+{
+    return source == PageSource::Served ? "Served" : "FromFile";
+}
+
+void PrintTo(PageSource source, std::ostream* out)
+{
+    *out << PageName(source);
+}
+
 PageRun RunPage(const PageOptions& options)
 {
     PageRun run;
-    const std::string page = ReadFile(std::string(FLOOD_PAGE_DIR) + "/index.html");
-    const std::size_t firstScript = page.find("<script");
-    if (firstScript == std::string::npos) {
-        run.error = "no index.html with a script in " FLOOD_PAGE_DIR;
-        return run;
-    }
-    PageServer server({FLOOD_PAGE_DIR, FLOOD_HOOKS_DIR});
+    const bool fromFile = options.source == PageSource::File;
+    // The page opened from a file gets nothing from the server but its reports.
+    PageServer server(fromFile ? std::vector<std::string>{} : std::vector<std::string>{FLOOD_PAGE_DIR, FLOOD_HOOKS_DIR});
     if (!server.Error().empty()) {
         run.error = server.Error();
         return run;
     }
-    server.AddPage("test.html", page.substr(0, firstScript) + HooksTag + page.substr(firstScript));
+    std::optional<PrivateFolder> folder;  // outlives the browser
+    std::string url;
+    if (fromFile) {
+        folder.emplace();
+        url = WriteFilePage(*folder, options.query, server.Origin(), &run.error);
+        if (url.empty())
+            return run;
+    } else {
+        const std::string page = WithHooks(ReadFile(std::string(FLOOD_PAGE_DIR) + "/" + ServedPage), HooksTag);
+        if (page.empty()) {
+            run.error = std::string("no ") + ServedPage + " with a script in " FLOOD_PAGE_DIR;
+            return run;
+        }
+        server.AddPage("test.html", page);
+        url = server.Url("test.html?" + options.query);
+    }
 
     std::vector<std::string> flags = options.flags;
     if (options.virtualTime)
         flags.push_back(VirtualTimeBudget);
     {
-        Browser browser(server.Url("test.html?" + options.query), flags);
+        Browser browser(url, flags);
         if (!browser.Error().empty()) {
             run.error = browser.Error();
             return run;

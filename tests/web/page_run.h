@@ -1,17 +1,31 @@
-// The page under test in headless Chromium. The test copy of the page is index.html with
-// hooks.js run ahead of the page's own script: hooks.js pins the calendar time, captures
-// the canvas after flips and once the flips have stopped, closes the page, and posts all
-// it saw to the test's server.
+// The page under test in headless Chromium. The test copy of the page is the built page
+// with hooks.js run ahead of the page's own script: hooks.js pins the calendar time,
+// captures the canvas after flips and once the flips have stopped, closes the page, and
+// posts all it saw to the test's server.
+//
+// The served page's copy is index.html, served beside flood.js and flood.wasm, with
+// hooks.js fetched from the server too. The page that opens from a file is tested as it
+// is used: its copy is flood.html with hooks.js written inside it, alone in a folder of
+// its own and opened from a file:// address, so that it can run on nothing but what it
+// holds; it posts its reports to the server over HTTP.
 #ifndef FLOOD_TESTS_PAGE_RUN_H
 #define FLOOD_TESTS_PAGE_RUN_H
 
 #include "picture.h"
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
+enum class PageSource { Served, File };
+
+// "Served" or "FromFile", for test names.
+const char* PageName(PageSource source);
+void PrintTo(PageSource source, std::ostream* out);
+
 struct PageOptions {
+    PageSource source = PageSource::Served;
     std::string query;               // for hooks.js: "seed=7&early=20", say
     std::vector<std::string> flags;  // for the browser
     bool virtualTime = true;         // pauses cost no real time

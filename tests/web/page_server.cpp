@@ -59,13 +59,14 @@ bool SendAll(int connection, const std::string& data)
 }
 
 // Cross-origin isolation gives the page a clock to 5 microseconds rather than 100, fine
-// enough to measure a 1 ms pause.
-void Respond(int connection, const std::string& status, const std::string& type, const std::string& body)
+// enough to measure a 1 ms pause. `extra` is more header lines, each ending in CRLF.
+void Respond(int connection, const std::string& status, const std::string& type, const std::string& body,
+             const std::string& extra = "")
 {
     std::ostringstream head;
     head << "HTTP/1.1 " << status << "\r\nContent-Type: " << type << "\r\nContent-Length: " << body.size()
          << "\r\nCache-Control: no-store\r\nCross-Origin-Opener-Policy: same-origin"
-         << "\r\nCross-Origin-Embedder-Policy: require-corp\r\nConnection: close\r\n\r\n";
+         << "\r\nCross-Origin-Embedder-Policy: require-corp\r\n" << extra << "Connection: close\r\n\r\n";
     if (SendAll(connection, head.str()))
         SendAll(connection, body);
 }
@@ -121,9 +122,14 @@ PageServer::~PageServer()
         close(listener_);
 }
 
+std::string PageServer::Origin() const
+{
+    return "http://127.0.0.1:" + std::to_string(port_);
+}
+
 std::string PageServer::Url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(port_) + "/" + path;
+    return Origin() + "/" + path;
 }
 
 void PageServer::AddPage(const std::string& name, const std::string& content)
@@ -243,7 +249,8 @@ void PageServer::Serve(int connection)
             reports_[path.substr(ReportPrefix.size())] = std::move(body);
         }
         arrived_.notify_all();
-        return Respond(connection, "204 No Content", "text/plain", "");
+        // A page opened from a file reports from an origin of its own.
+        return Respond(connection, "204 No Content", "text/plain", "", "Access-Control-Allow-Origin: *\r\n");
     }
     std::string content;
     if (method == "GET" && path.size() > 1 && FindFile(path.substr(1), &content))

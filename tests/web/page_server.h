@@ -1,5 +1,6 @@
 // A small HTTP server on 127.0.0.1 for the page under test: it serves the files of its
-// folders and pages given as text, and keeps what the page posts to /report/NAME.
+// folders and pages given as text, and keeps what the page posts to /report/NAME, from
+// its own pages or from any other origin (a page opened from a file).
 #ifndef FLOOD_TESTS_PAGE_SERVER_H
 #define FLOOD_TESTS_PAGE_SERVER_H
 
@@ -20,6 +21,7 @@ public:
 
     // Empty while serving; otherwise why it could not start.
     const std::string& Error() const { return error_; }
+    std::string Origin() const;  // "http://127.0.0.1:PORT"
     std::string Url(const std::string& path) const;
     // Serves `content` as /NAME, ahead of the folders.
     void AddPage(const std::string& name, const std::string& content);

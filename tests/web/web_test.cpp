@@ -1,7 +1,9 @@
-// The page in headless Chromium, on grids made known by pinning the calendar time: every
-// frame that the hooks capture must be the flood of that grid as far as it has come, with
-// its statistics; the final picture stays until the page is left; and a browser that
-// cannot run the page gets a message in plain words instead of a blank page.
+// The page in headless Chromium, served and opened from a file, on grids made known by
+// pinning the calendar time: every frame that the hooks capture must be the flood of that
+// grid as far as it has come, with its statistics; the final picture stays until the page
+// is left; New run starts in a later second, on that second's grid; the page fits a phone
+// and a desktop, tells its version and colours as the picture has them; and a browser
+// that cannot run the page gets a message in plain words instead of a blank page.
 #include "page_run.h"
 #include "overlay_reader.h"
 #include "picture.h"
@@ -10,14 +12,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <map>
 #include <numeric>
+#include <sstream>
 #include <string>
+#include <tuple>
+
+#ifndef FLOOD_VERSION
+#error "FLOOD_VERSION is the project's version, which the page shows"
+#endif
 
 namespace {
 
 constexpr unsigned FirstSeed = 20261230;
 constexpr int FloodedCases = 100000;  // the large region of a grid holds about 300,000
 constexpr int EarlyFlip = 20;
+const auto BothPages = ::testing::Values(PageSource::Served, PageSource::File);
 
 // The first seed from FirstSeed on whose start lies in the large region, in the browser's
 // C library.
@@ -46,30 +58,58 @@ int Differences(const Capture& c, const Replay& want, int upTo, std::string* fir
     return wrong;
 }
 
+// The final frame is the whole flood of `seed`'s grid, with its statistics.
+void ExpectWholeFlood(const Capture& final, const Replay& want, unsigned seed)
+{
+    ASSERT_EQ(final.w, PictureWidth) << "no capture once the flips had stopped";
+    ExpectFinalPicture(final);
+    std::string first;
+    EXPECT_EQ(Differences(final, want, want.generations, &first), 0)
+        << "pixels differ from the flood of seed " << seed << ", the first at " << first;
+
+    const Statistics last = Parse(ReadText(final));
+    EXPECT_EQ(last.frontier, 0);
+    EXPECT_EQ(last.largest, want.largestGeneration);
+    EXPECT_EQ(last.cases, want.region);
+    EXPECT_GE(last.ms, want.generations - 1);
+}
+
 std::string Tail(const std::string& text)
 {
     constexpr std::size_t Keep = 3000;
     return text.size() > Keep ? text.substr(text.size() - Keep) : text;
 }
 
-// ---- one run on a known grid, read by several tests -----------------------------------
-class KnownGrid : public ::testing::Test {
+std::string PageParamName(const ::testing::TestParamInfo<PageSource>& info)
+{
+    return PageName(info.param);
+}
+
+// ---- one run on a known grid per page, read by several tests ---------------------------
+class KnownGrid : public ::testing::TestWithParam<PageSource> {
 protected:
     static void SetUpTestSuite()
     {
         seed = FloodSeed();
         want = new Replay(ReplayDraws(BrowserRand(seed)));
-        PageOptions options;
-        options.query = "seed=" + std::to_string(seed) + "&early=" + std::to_string(EarlyFlip);
-        run = new PageRun(RunPage(options));
     }
     static void TearDownTestSuite()
     {
-        delete run;
+        delete runs;
+        runs = nullptr;
         delete want;
     }
     void SetUp() override
     {
+        if (runs == nullptr)
+            runs = new std::map<PageSource, PageRun>;
+        if (runs->count(GetParam()) == 0) {
+            PageOptions options;
+            options.source = GetParam();
+            options.query = "seed=" + std::to_string(seed) + "&early=" + std::to_string(EarlyFlip);
+            runs->emplace(GetParam(), RunPage(options));
+        }
+        run = &runs->at(GetParam());
         ASSERT_EQ(run->error, "") << "browser output:\n" << Tail(run->browserOutput);
         ASSERT_GT(want->generations, EarlyFlip) << "seed " << seed << " floods too little";
     }
@@ -77,19 +117,21 @@ protected:
     {
         if (HasFailure())
             for (const auto& [name, bytes] : run->frames)
-                SavePpm(Frame(*run, name), ::testing::TempDir() + "flood-web-" + name + ".ppm");
+                SavePpm(Frame(*run, name), ::testing::TempDir() + "flood-web-" + PageName(GetParam()) + "-" + name +
+                                               ".ppm");
     }
 
     static unsigned seed;
     static Replay* want;
-    static PageRun* run;
+    static std::map<PageSource, PageRun>* runs;
+    const PageRun* run = nullptr;
 };
 
 unsigned KnownGrid::seed = 0;
 Replay* KnownGrid::want = nullptr;
-PageRun* KnownGrid::run = nullptr;
+std::map<PageSource, PageRun>* KnownGrid::runs = nullptr;
 
-TEST_F(KnownGrid, FlipsOncePerGenerationOntoTheVisibleCanvas)
+TEST_P(KnownGrid, FlipsOncePerGenerationOntoTheVisibleCanvas)
 {
     EXPECT_EQ(InfoNumber(*run, "width"), PictureWidth);
     EXPECT_EQ(InfoNumber(*run, "height"), PictureHeight);
@@ -99,7 +141,7 @@ TEST_F(KnownGrid, FlipsOncePerGenerationOntoTheVisibleCanvas)
     EXPECT_EQ(NotOpaque(*run, "final"), 0);
 }
 
-TEST_F(KnownGrid, EarlyFrameShowsTheFloodSoFarAndItsStatistics)
+TEST_P(KnownGrid, EarlyFrameShowsTheFloodSoFarAndItsStatistics)
 {
     const Capture early = Frame(*run, "early");
     ASSERT_EQ(early.w, PictureWidth) << "no capture after flip " << EarlyFlip;
@@ -125,23 +167,12 @@ TEST_F(KnownGrid, EarlyFrameShowsTheFloodSoFarAndItsStatistics)
     EXPECT_GE(s.ms, EarlyFlip - 2);
 }
 
-TEST_F(KnownGrid, FinalFrameShowsTheWholeFloodAndItsStatistics)
+TEST_P(KnownGrid, FinalFrameShowsTheWholeFloodAndItsStatistics)
 {
-    const Capture final = Frame(*run, "final");
-    ASSERT_EQ(final.w, PictureWidth) << "no capture once the flips had stopped";
-    ExpectFinalPicture(final);
-    std::string first;
-    EXPECT_EQ(Differences(final, *want, want->generations, &first), 0)
-        << "pixels differ from the flood of seed " << seed << ", the first at " << first;
-
-    const Statistics last = Parse(ReadText(final));
-    EXPECT_EQ(last.frontier, 0);
-    EXPECT_EQ(last.largest, want->largestGeneration);
-    EXPECT_EQ(last.cases, want->region);
-    EXPECT_GE(last.ms, want->generations - 1);
+    ExpectWholeFlood(Frame(*run, "final"), *want, seed);
 }
 
-TEST_F(KnownGrid, KeepsTheFinalPictureThroughInputAndEndsWhenThePageIsLeft)
+TEST_P(KnownGrid, KeepsTheFinalPictureThroughInputAndEndsWhenThePageIsLeft)
 {
     EXPECT_EQ(InfoText(*run, "stateWhenQuiet"), "running") << "the program did not wait for the page to be left";
     EXPECT_EQ(InfoText(*run, "stateAfterInput"), "running") << "keys or clicks ended the program";
@@ -152,6 +183,128 @@ TEST_F(KnownGrid, KeepsTheFinalPictureThroughInputAndEndsWhenThePageIsLeft)
     EXPECT_TRUE(later == final) << "the picture changed after the flood";
     EXPECT_EQ(InfoText(*run, "stateAfterLeaving"), "ended") << "leaving the page did not end the program";
 }
+
+TEST_P(KnownGrid, ShowsTheVersionItWasBuiltFrom)
+{
+    const std::string named = std::string("flood ") + FLOOD_VERSION;
+    EXPECT_NE(InfoText(*run, "title").find(named), std::string::npos) << "the title: " << InfoText(*run, "title");
+    EXPECT_NE(InfoText(*run, "text").find(named), std::string::npos) << "the page reads:\n" << InfoText(*run, "text");
+}
+
+// Each swatch of the legend, "rgb(R, G, B) Word", must be of the ink its word names, and
+// together they must be the inks of the picture.
+TEST_P(KnownGrid, LegendShowsThePicturesColours)
+{
+    const std::map<std::string, Ink> named{{"Red", Ink::Red}, {"Blue", Ink::Blue}, {"Black", Ink::Black}};
+    std::map<std::string, int> seen;
+    std::istringstream items(InfoText(*run, "legend"));
+    std::string item;
+    while (std::getline(items, item, ';')) {
+        int r = -1, g = -1, b = -1;
+        char word[16] = "";
+        ASSERT_EQ(std::sscanf(item.c_str(), "rgb(%d, %d, %d) %15s", &r, &g, &b, word), 4) << "legend item: " << item;
+        const auto ink = named.find(word);
+        ASSERT_NE(ink, named.end()) << "a legend item of no ink of the picture: " << item;
+        const Rgb colour{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b)};
+        EXPECT_EQ(Classify(colour), ink->second) << "the swatch of " << word << " is " << item;
+        ++seen[word];
+    }
+    for (const auto& [word, ink] : named)
+        EXPECT_EQ(seen[word], 1) << word << " in the legend";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, KnownGrid, BothPages, PageParamName);
+
+// ---- a new run -------------------------------------------------------------------------
+// New run, pressed once the flood has ended, `secondsOn` seconds after the run began by
+// the calendar time. In the run's own second it must wait for the next; later it starts
+// at once. Either way the new run floods the grid of the second after the run's.
+struct Press {
+    const char* name;
+    int secondsOn;
+};
+
+void PrintTo(const Press& press, std::ostream* out)
+{
+    *out << press.name;
+}
+
+class NewRun : public ::testing::TestWithParam<std::tuple<PageSource, Press>> {};
+
+TEST_P(NewRun, StartsInALaterSecondOnThatSecondsGrid)
+{
+    const auto& [source, press] = GetParam();
+    const unsigned seed = FloodSeed();
+    PageOptions options;
+    options.source = source;
+    options.query = "seed=" + std::to_string(seed) + "&newrun=" + std::to_string(press.secondsOn);
+    const PageRun run = RunPage(options);
+    ASSERT_EQ(run.error, "") << "browser output:\n" << Tail(run.browserOutput);
+    EXPECT_EQ(InfoText(run, "newRunStayed"), "") << "New run did not start a new run in time";
+    ASSERT_EQ(InfoText(run, "navigation"), "reload") << "no page reloaded by New run reported";
+    EXPECT_EQ(InfoNumber(run, "newRun.enabledWhenQuiet"), 1) << "New run could not be pressed";
+    if (press.secondsOn == 0) {
+        EXPECT_EQ(InfoNumber(run, "newRun.waitedInTheRunsSecond"), 1)
+            << "the new run began in the second of the run before";
+    }
+    EXPECT_EQ(InfoText(run, "stateWhenQuiet"), "running");
+
+    const unsigned next = seed + 1;
+    const Capture final = Frame(run, "final");
+    ExpectWholeFlood(final, ReplayDraws(BrowserRand(next)), next);
+    if (::testing::Test::HasFailure() && final.w == PictureWidth)
+        SavePpm(final, ::testing::TempDir() + "flood-web-new-run-" + PageName(source) + ".ppm");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, NewRun,
+    ::testing::Combine(BothPages, ::testing::Values(Press{"InTheRunsSecond", 0}, Press{"ASecondLater", 1})),
+    [](const ::testing::TestParamInfo<std::tuple<PageSource, Press>>& info) {
+        return std::string(PageName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    });
+
+// ---- the page around the canvas --------------------------------------------------------
+// The page on a screen `width` pixels wide, scrollbars overlaid as on a phone: nothing
+// wider than the screen, the canvas as wide as it can be up to its own 800 pixels, in its
+// proportions, drawn with pixels kept crisp, and named for those who cannot see it.
+struct Screen {
+    const char* name;
+    int width;
+};
+
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.name << " (" << screen.width << " px)";
+}
+
+class PageLayout : public ::testing::TestWithParam<Screen> {};
+
+TEST_P(PageLayout, FitsTheScreenWithTheCanvasWholeCrispAndNamed)
+{
+    constexpr int WindowHeight = 800;
+    const int width = GetParam().width;
+    PageOptions options;
+    options.query = "seed=" + std::to_string(FloodSeed());
+    options.flags = {"--window-size=" + std::to_string(width) + "," + std::to_string(WindowHeight),
+                     "--hide-scrollbars", "--enable-blink-features=ComputedAccessibilityInfo"};
+    const PageRun run = RunPage(options);
+    ASSERT_EQ(run.error, "") << "browser output:\n" << Tail(run.browserOutput);
+    ASSERT_EQ(InfoText(run, "stateWhenQuiet"), "running");
+
+    ASSERT_EQ(InfoNumber(run, "viewportWidth"), width) << "the window is not the screen asked for";
+    EXPECT_LE(InfoNumber(run, "scrollWidth"), width) << "the page scrolls sideways";
+    EXPECT_EQ(InfoNumber(run, "beyondViewport"), 0) << "sticks out: " << InfoText(run, "firstBeyond");
+
+    const long long shownWidth = InfoNumber(run, "canvasShownWidth");
+    EXPECT_EQ(shownWidth, std::min(width, PictureWidth));
+    EXPECT_EQ(InfoNumber(run, "canvasShownHeight"), shownWidth * PictureHeight / PictureWidth);
+    EXPECT_EQ(InfoText(run, "canvasRendering"), "pixelated");
+    EXPECT_EQ(InfoText(run, "canvasRole"), "image");
+    EXPECT_NE(InfoText(run, "canvasName"), "") << "the canvas has no accessible name";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PageLayout, ::testing::Values(Screen{"Phone", 360}, Screen{"Desktop", 1280}),
+                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
 
 // ---- pages that cannot run -------------------------------------------------------------
 struct Unrunnable {
@@ -166,27 +319,33 @@ void PrintTo(const Unrunnable& c, std::ostream* out)
     *out << c.name;
 }
 
-class FailingPage : public ::testing::TestWithParam<Unrunnable> {};
+class FailingPage : public ::testing::TestWithParam<std::tuple<Unrunnable, PageSource>> {};
 
 TEST_P(FailingPage, SaysWhyInPlainWords)
 {
+    const auto& [page, source] = GetParam();
     PageOptions options;
-    options.query = GetParam().query;
-    options.flags = GetParam().flags;
+    options.source = source;
+    options.query = page.query;
+    options.flags = page.flags;
     const PageRun run = RunPage(options);
     ASSERT_EQ(run.error, "") << "browser output:\n" << Tail(run.browserOutput);
     EXPECT_EQ(InfoText(run, "stateWhenQuiet"), "failed");
     EXPECT_EQ(InfoNumber(run, "flips"), 0);
     const std::string text = InfoText(run, "text");
-    EXPECT_NE(text.find(GetParam().says), std::string::npos) << "the page reads:\n" << text;
+    EXPECT_NE(text.find(page.says), std::string::npos) << "the page reads:\n" << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Browsers, FailingPage,
-    ::testing::Values(
-        // Without its compilers V8 offers no WebAssembly at all.
-        Unrunnable{"NoWebAssembly", "", {"--js-flags=--jitless"}, "This browser cannot run the demo: it has no WebAssembly."},
-        Unrunnable{"NoCanvas", "nocanvas", {}, "The demo stopped: it could not open the window: "}),
-    [](const ::testing::TestParamInfo<Unrunnable>& info) { return std::string(info.param.name); });
+    ::testing::Combine(
+        ::testing::Values(
+            // Without its compilers V8 offers no WebAssembly at all.
+            Unrunnable{"NoWebAssembly", "", {"--js-flags=--jitless"}, "This browser cannot run the demo: it has no WebAssembly."},
+            Unrunnable{"NoCanvas", "nocanvas", {}, "The demo stopped: it could not open the window: "}),
+        BothPages),
+    [](const ::testing::TestParamInfo<std::tuple<Unrunnable, PageSource>>& info) {
+        return std::string(std::get<0>(info.param).name) + "_" + PageName(std::get<1>(info.param));
+    });
 
 }  // namespace
