@@ -4,6 +4,9 @@
 RUN_PACKAGES=(g++ cmake make pkg-config)
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev
                desktop-file-utils dpkg-dev man-db groff-base)
+# The package's own checks: lintian, hardening-check (devscripts), appstreamcli, and
+# Debian's reader of machine-readable copyright files.
+TEST_PACKAGES+=(lintian devscripts appstream python3-debian)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
 SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick gifsicle)
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
@@ -21,6 +24,10 @@ WINDOWS_SDL_PACKAGES=(make dpkg-dev patch g++-mingw-w64-x86-64-win32)
 WINDOWS_PACKAGES=(cmake pkg-config "${WINDOWS_SDL_PACKAGES[@]}")
 TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
 BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
+
+# Node.js and npm run the workflow linter in the tests. A Node.js from elsewhere that
+# brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.
+command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
 
 # Debian's emcc runs its JavaScript tools with Debian's Node.js modules (acorn and
 # others), which a Node.js installed from elsewhere does not search: their folder.
