@@ -7,6 +7,8 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-de
 # The package's own checks: lintian, hardening-check (devscripts), appstreamcli, and
 # Debian's reader of machine-readable copyright files.
 TEST_PACKAGES+=(lintian devscripts appstream python3-debian)
+# The release script's tests clone the repository.
+TEST_PACKAGES+=(git)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
 SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick gifsicle)
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
