@@ -1,11 +1,9 @@
 #include "browser.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <spawn.h>
@@ -20,12 +18,11 @@ extern char** environ;
 
 Browser::Browser(const std::string& url, const std::vector<std::string>& flags)
 {
-    std::string folder = (std::filesystem::temp_directory_path() / "flood-browser-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        error_ = std::string("no folder for the profile: ") + std::strerror(errno);
+    if (!folder_.Error().empty()) {
+        error_ = folder_.Error();
         return;
     }
-    folder_ = folder;
+    const std::string& folder = folder_.Path();
     std::vector<std::string> args{FLOOD_CHROMIUM,
                                   "--headless",
                                   "--disable-gpu",
@@ -34,7 +31,7 @@ Browser::Browser(const std::string& url, const std::vector<std::string>& flags)
                                   "--disable-component-update",
                                   "--disable-sync",
                                   "--disable-quic",
-                                  "--user-data-dir=" + folder_ + "/profile",
+                                  "--user-data-dir=" + folder + "/profile",
                                   // Every name but the loopback address fails to resolve.
                                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1"};
     // Chromium's sandbox refuses to start as root; nobody else needs it turned off.
@@ -49,7 +46,7 @@ Browser::Browser(const std::string& url, const std::vector<std::string>& flags)
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    const std::string output = folder_ + "/output";
+    const std::string output = folder + "/output";
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
@@ -72,10 +69,6 @@ Browser::~Browser()
         kill(-pid_, SIGKILL);
         waitpid(pid_, nullptr, 0);
     }
-    if (!folder_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder_, ignored);
-    }
 }
 
 bool Browser::Running()
@@ -92,7 +85,7 @@ bool Browser::Running()
 
 std::string Browser::Output() const
 {
-    std::ifstream file(folder_ + "/output");
+    std::ifstream file(folder_.Path() + "/output");
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();

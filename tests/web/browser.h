@@ -3,6 +3,8 @@
 #ifndef FLOOD_TESTS_BROWSER_H
 #define FLOOD_TESTS_BROWSER_H
 
+#include "private_folder.h"
+
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -24,7 +26,7 @@ public:
 
 private:
     pid_t pid_ = 0;
-    std::string folder_;  // the profile and the output
+    PrivateFolder folder_{"flood-browser", "the profile"};  // the profile and the output
     std::string error_;
 };
 

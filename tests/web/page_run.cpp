@@ -2,13 +2,11 @@
 
 #include "browser.h"
 #include "page_server.h"
+#include "private_folder.h"
 
 #include <cctype>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -48,34 +46,6 @@ std::string WithHooks(const std::string& page, const std::string& hooks)
         return "";
     return page.substr(0, firstScript) + hooks + page.substr(firstScript);
 }
-
-// A folder of its own in the temporary folder, removed with everything in it.
-class PrivateFolder {
-public:
-    PrivateFolder()
-    {
-        std::string path = (std::filesystem::temp_directory_path() / "flood-page-XXXXXX").string();
-        if (mkdtemp(path.data()) != nullptr)
-            path_ = path;
-        else
-            error_ = std::string("no folder for the page: ") + std::strerror(errno);
-    }
-    ~PrivateFolder()
-    {
-        std::error_code ignored;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ignored);
-    }
-    PrivateFolder(const PrivateFolder&) = delete;
-    PrivateFolder& operator=(const PrivateFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    const std::string& Error() const { return error_; }
-
-private:
-    std::string path_;
-    std::string error_;
-};
 
 // The file:// address of an absolute path, every byte but the unreserved ones and the
 // slashes percent-encoded.
@@ -191,7 +161,7 @@ PageRun RunPage(const PageOptions& options)
     std::optional<PrivateFolder> folder;  // outlives the browser
     std::string url;
     if (fromFile) {
-        folder.emplace();
+        folder.emplace("flood-page", "the page");
         url = WriteFilePage(*folder, options.query, server.Origin(), &run.error);
         if (url.empty())
             return run;
