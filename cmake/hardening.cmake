@@ -13,9 +13,8 @@ include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-# The build types that optimise, and so the ones that fortify.
-set(FLOOD_OPTIMISED_CONFIGS Release RelWithDebInfo MinSizeRel)
-string(JOIN "," optimised ${FLOOD_OPTIMISED_CONFIGS})
+# True in the build types that optimise, and so the ones that fortify.
+set(FLOOD_OPTIMISED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
-add_compile_definitions($<$<CONFIG:${optimised}>:_FORTIFY_SOURCE=2>)
+add_compile_definitions($<${FLOOD_OPTIMISED}:_FORTIFY_SOURCE=2>)
 add_link_options(LINKER:-z,relro LINKER:-z,now)
