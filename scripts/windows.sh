@@ -5,14 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
+. scripts/pack.sh
 install_packages "${WINDOWS_PACKAGES[@]}"
 sdl=$(bash scripts/windows-sdl.sh | tail -n 1)
 build=build/windows
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DFLOOD_WINDOWS_SDL="$sdl" \
     -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
-rm -f "$build"/flood-*-windows-x64.zip
-said=$(cd "$build" && cpack 2>&1) || { echo "$said" >&2; exit 1; }
-zip=("$build"/flood-*-windows-x64.zip)
-[ -f "${zip[0]}" ] || { echo "windows: cpack made no zip" >&2; exit 1; }
-realpath "${zip[0]}"
+pack windows "$build" 'flood-*-windows-x64.zip'
