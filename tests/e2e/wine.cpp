@@ -79,6 +79,12 @@ std::string RunToEnd(const std::vector<std::string>& command, int timeoutMs)
     return "";
 }
 
+// Ends the prefix's Wine server and every program it runs.
+void EndWineProcesses()
+{
+    RunToEnd({WineServer, "-k"}, ToolTimeoutMs);
+}
+
 Demo Start(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     Image = program.filename().string();
@@ -137,7 +143,7 @@ std::string PrepareTarget()
 
 void CleanUpTarget()
 {
-    RunToEnd({WineServer, "-k"}, ToolTimeoutMs);
+    EndWineProcesses();
 }
 
 std::string TargetName()
@@ -181,5 +187,5 @@ std::vector<NoWindow> NoWindowCases()
 // A Wine server that met a display it could not open refuses the next program's window.
 void AfterNoWindow()
 {
-    RunToEnd({WineServer, "-k"}, ToolTimeoutMs);
+    EndWineProcesses();
 }
