@@ -15,6 +15,6 @@ set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 # True in the build types that optimise, and so the ones that fortify.
 set(FLOOD_OPTIMISED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
-add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
-add_compile_definitions($<${FLOOD_OPTIMISED}:_FORTIFY_SOURCE=2>)
-add_link_options(LINKER:-z,relro LINKER:-z,now)
+target_compile_options(flood_build_flags INTERFACE -fstack-protector-strong -Wformat -Werror=format-security)
+target_compile_definitions(flood_build_flags INTERFACE $<${FLOOD_OPTIMISED}:_FORTIFY_SOURCE=2>)
+target_link_options(flood_build_flags INTERFACE LINKER:-z,relro LINKER:-z,now)
