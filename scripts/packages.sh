@@ -9,6 +9,8 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-de
 TEST_PACKAGES+=(lintian devscripts appstream python3-debian)
 # The release script's tests clone the repository.
 TEST_PACKAGES+=(git)
+# The text fuzzer: clang with its libFuzzer runtime.
+TEST_PACKAGES+=(clang libclang-rt-dev)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
 SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick gifsicle)
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
@@ -30,6 +32,9 @@ BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
 # Node.js and npm run the workflow linter in the tests. A Node.js from elsewhere that
 # brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.
 command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
+
+# The optional suites (FLOOD_<NAME>_TESTS), all of which scripts/test.sh requires.
+TEST_SUITES=(E2E WEB WINE FUZZ PACKAGE WORKFLOWS RELEASE)
 
 # Debian's emcc runs its JavaScript tools with Debian's Node.js modules (acorn and
 # others), which a Node.js installed from elsewhere does not search: their folder.

@@ -34,10 +34,9 @@ HEIGHT=600
 
 build=build/demo
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" >/dev/null
-# The hold and the time() shim of the end-to-end tests, in one preloadable object.
-g++ -std=c++17 -O2 -Wall -Wextra -Wpedantic -shared -fPIC -o "$build/frame_hold.so" \
-    scripts/frame_hold.cpp tests/e2e/fixed_time.cpp -ldl
+# The demo, and the hold with the time() shim of the end-to-end tests in one preloadable
+# object (scripts/CMakeLists.txt).
+cmake --build "$build" -j"$(nproc)" --target flood frame_hold >/dev/null
 
 work=$(mktemp -d)
 mkfifo "$work/displayfd" "$work/announce" "$work/reply"

@@ -2,7 +2,9 @@
 // statistics, what ends the program and what does not, the rest it takes while it keeps
 // the final picture, and a window that cannot be opened. The same tests run the Linux
 // build and, under Wine, the Windows build (target.h).
+#include "clean_exit.h"
 #include "demo.h"
+#include "final_picture.h"
 #include "overlay_reader.h"
 #include "picture.h"
 #include "replay.h"

@@ -3,6 +3,7 @@
 // request, and apt-get removes it again without a trace. Installing changes the machine,
 // so the test runs only where CI=true marks a machine made for one run, and is skipped
 // everywhere else.
+#include "clean_exit.h"
 #include "demo.h"
 #include "replay.h"
 #include "screen.h"

@@ -4,6 +4,7 @@
 // is left; New run starts in a later second, on that second's grid; the page fits a phone
 // and a desktop, tells its version and colours as the picture has them; and a browser
 // that cannot run the page gets a message in plain words instead of a blank page.
+#include "final_picture.h"
 #include "page_run.h"
 #include "overlay_reader.h"
 #include "picture.h"

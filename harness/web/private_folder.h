@@ -1,7 +1,7 @@
 // A folder of its own in the system's temporary folder, removed with everything in it
 // when it goes: the browser's profile and output, the page that opens from a file.
-#ifndef FLOOD_TESTS_PRIVATE_FOLDER_H
-#define FLOOD_TESTS_PRIVATE_FOLDER_H
+#ifndef FLOOD_HARNESS_PRIVATE_FOLDER_H
+#define FLOOD_HARNESS_PRIVATE_FOLDER_H
 
 #include <cerrno>
 #include <cstdlib>

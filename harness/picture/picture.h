@@ -1,8 +1,8 @@
 // A picture of the whole demo, however it was captured (an X window, a page's canvas),
 // and what the tests read from it: the colour of each pixel, the statistics overlay and
-// the checks that every final frame must pass.
-#ifndef FLOOD_TESTS_PICTURE_H
-#define FLOOD_TESTS_PICTURE_H
+// the summary that the checks of a final frame read.
+#ifndef FLOOD_HARNESS_PICTURE_H
+#define FLOOD_HARNESS_PICTURE_H
 
 #include <cstdint>
 #include <string>
@@ -59,9 +59,5 @@ struct PictureSummary {
 };
 
 PictureSummary Summarise(const Capture& c);
-
-// The final frame: one closed blue region among the red obstacles, and statistics that
-// agree with it. Saves the picture to the test's temporary folder when a check fails.
-void ExpectFinalPicture(const Capture& final);
 
 #endif

@@ -1,8 +1,8 @@
 // What the demo must show for a given seed, worked out independently: the obstacles and
 // the start drawn with a C library's generator exactly as the demo draws them, then a
 // plain breadth-first labelling of the start's free region.
-#ifndef FLOOD_TESTS_REPLAY_H
-#define FLOOD_TESTS_REPLAY_H
+#ifndef FLOOD_HARNESS_REPLAY_H
+#define FLOOD_HARNESS_REPLAY_H
 
 #include <cstdint>
 #include <functional>

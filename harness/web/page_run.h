@@ -8,8 +8,8 @@
 // is used: its copy is flood.html with hooks.js written inside it, alone in a folder of
 // its own and opened from a file:// address, so that it can run on nothing but what it
 // holds; it posts its reports to the server over HTTP.
-#ifndef FLOOD_TESTS_PAGE_RUN_H
-#define FLOOD_TESTS_PAGE_RUN_H
+#ifndef FLOOD_HARNESS_PAGE_RUN_H
+#define FLOOD_HARNESS_PAGE_RUN_H
 
 #include "picture.h"
 

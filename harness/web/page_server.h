@@ -1,8 +1,8 @@
 // A small HTTP server on 127.0.0.1 for the page under test: it serves the files of its
 // folders and pages given as text, and keeps what the page posts to /report/NAME, from
 // its own pages or from any other origin (a page opened from a file).
-#ifndef FLOOD_TESTS_PAGE_SERVER_H
-#define FLOOD_TESTS_PAGE_SERVER_H
+#ifndef FLOOD_HARNESS_PAGE_SERVER_H
+#define FLOOD_HARNESS_PAGE_SERVER_H
 
 #include <condition_variable>
 #include <map>

@@ -1,7 +1,7 @@
 // Reads the statistics overlay back from a picture: each 12 x 18 cell at
 // (1 + 12j, 1 + 18k) is matched against every glyph of the font at scale 2.
-#ifndef FLOOD_TESTS_OVERLAY_READER_H
-#define FLOOD_TESTS_OVERLAY_READER_H
+#ifndef FLOOD_HARNESS_OVERLAY_READER_H
+#define FLOOD_HARNESS_OVERLAY_READER_H
 
 #include <functional>
 #include <string>

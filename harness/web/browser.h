@@ -1,7 +1,7 @@
 // Headless Chromium on one page, as a child process group of the test, with a fresh
 // profile and no network beyond 127.0.0.1.
-#ifndef FLOOD_TESTS_BROWSER_H
-#define FLOOD_TESTS_BROWSER_H
+#ifndef FLOOD_HARNESS_BROWSER_H
+#define FLOOD_HARNESS_BROWSER_H
 
 #include "private_folder.h"
 

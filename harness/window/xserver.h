@@ -1,6 +1,6 @@
 // A private X server for end-to-end runs, and what a user does to a window on it.
-#ifndef FLOOD_TESTS_XSERVER_H
-#define FLOOD_TESTS_XSERVER_H
+#ifndef FLOOD_HARNESS_XSERVER_H
+#define FLOOD_HARNESS_XSERVER_H
 
 #include "picture.h"
 

@@ -1,8 +1,8 @@
 // The demo program under test, as the end-to-end tests start it, seed it, ask it to end
 // and replay it: the Linux build run directly (native.cpp), or the Windows build, from
 // its zip, under Wine (wine.cpp). Each end-to-end test program links one of the two.
-#ifndef FLOOD_TESTS_TARGET_H
-#define FLOOD_TESTS_TARGET_H
+#ifndef FLOOD_HARNESS_TARGET_H
+#define FLOOD_HARNESS_TARGET_H
 
 #include "demo.h"
 #include "replay.h"

@@ -1,7 +1,7 @@
 // Watching the demo's window until its flood has ended. Shared by the end-to-end tests
 // of the built and of the installed demo.
-#ifndef FLOOD_TESTS_SCREEN_H
-#define FLOOD_TESTS_SCREEN_H
+#ifndef FLOOD_HARNESS_SCREEN_H
+#define FLOOD_HARNESS_SCREEN_H
 
 #include "picture.h"
 #include "xserver.h"

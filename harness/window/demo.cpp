@@ -1,7 +1,5 @@
 #include "demo.h"
 
-#include <gtest/gtest.h>
-
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -111,15 +109,6 @@ std::string ReadErrors(Demo& demo)
     while (poll(&ready, 1, QuietPipeMs) > 0 && (got = read(demo.errors, buffer, sizeof buffer)) > 0)
         text.append(buffer, static_cast<std::size_t>(got));
     return text;
-}
-
-void ExpectCleanExit(Demo& demo, int timeoutMs)
-{
-    int status = 0;
-    ASSERT_TRUE(WaitForExit(demo, timeoutMs, &status)) << "the demo did not end";
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(ReadErrors(demo), "");
 }
 
 void Stop(Demo& demo)

@@ -1,6 +1,6 @@
 // A program under test as a child process: the demo itself, or what runs it.
-#ifndef FLOOD_TESTS_DEMO_H
-#define FLOOD_TESTS_DEMO_H
+#ifndef FLOOD_HARNESS_DEMO_H
+#define FLOOD_HARNESS_DEMO_H
 
 #include <string>
 #include <sys/types.h>
@@ -19,9 +19,6 @@ bool StillRunning(Demo& demo);
 // Waits up to `timeoutMs` for the child to end; false if it is still running.
 bool WaitForExit(Demo& demo, int timeoutMs, int* status);
 std::string ReadErrors(Demo& demo);
-// Expects the child to end within `timeoutMs` with exit status 0 and nothing on its
-// standard error.
-void ExpectCleanExit(Demo& demo, int timeoutMs);
 // Kills the child if it is still running.
 void Stop(Demo& demo);
 // The processor time, user and system, that the running child has used so far, in

@@ -1,0 +1,11 @@
+// The check of a program's end that the end-to-end tests share.
+#ifndef FLOOD_TESTS_CLEAN_EXIT_H
+#define FLOOD_TESTS_CLEAN_EXIT_H
+
+#include "demo.h"
+
+// Expects the child to end within `timeoutMs` with exit status 0 and nothing on its
+// standard error.
+void ExpectCleanExit(Demo& demo, int timeoutMs);
+
+#endif
