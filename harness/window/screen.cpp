@@ -1,12 +1,23 @@
 #include "screen.h"
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace {
 
 constexpr int FloodTimeoutMs = 180000;
-constexpr int SettleMs = 600;  // a running flood changes the picture far faster
+// Only the final frame's first line reads so: every earlier frame queued a generation.
+const std::string FinalFirstLine = "Thread:0 (";
+// The final frame must also hold still this long, so that a frame read while the demo
+// was still drawing it is never taken; a running flood changes the picture far faster.
+constexpr int SettleMs = 600;
+
+bool ShowsTheEnd(const Capture& c)
+{
+    const std::vector<std::string> lines = ReadText(c);
+    return !lines.empty() && lines[0].compare(0, FinalFirstLine.size(), FinalFirstLine) == 0;
+}
 
 }  // namespace
 
@@ -23,7 +34,7 @@ Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
         if (s.read)
             seen->push_back(s);
         unchanged = now == last ? unchanged + 1 : 0;
-        if (unchanged * GrabEveryMs >= SettleMs)
+        if (unchanged * GrabEveryMs >= SettleMs && ShowsTheEnd(now))
             return now;
         last = std::move(now);
     }

@@ -10,9 +10,10 @@
 
 constexpr int GrabEveryMs = 100;
 
-// Grabs until the picture stops changing: the flood has ended and nothing draws any
-// more. What the overlay showed on the way is kept in `seen`. An empty capture (w 0)
-// when the picture never settles.
+// Grabs until the picture shows the end of the flood (the overlay's first line reads
+// "Thread:0 (") and has stopped changing. A picture that merely holds still, as a demo
+// starved of processor time may, is not taken. What the overlay showed on the way is
+// kept in `seen`. An empty capture (w 0) when no final frame appears in time.
 Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen);
 
 #endif

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <ctime>
 #include <string>
 #include <sys/wait.h>
@@ -34,6 +35,10 @@ constexpr int Attempts = 4;
 constexpr int RestWatchMs = 3000;
 constexpr double RestShare = 0.1;
 constexpr long long FloodedCases = 100000;  // the large region of a grid holds about 300,000
+// A grid with a large flood, and how long the demo is held mid-flood: far longer than a
+// still picture must last to be taken as settled.
+constexpr unsigned LargeFloodSeed = 20261230u;
+constexpr int StallMs = 2000;
 
 class XServer : public ::testing::Environment {
 public:
@@ -208,20 +213,9 @@ void ExpectFramesOfTheReplay(const std::vector<Statistics>& seen, const Replay& 
     }
 }
 
-class KnownRun : public Run, public ::testing::WithParamInterface<KnownGrid> {};
-
-TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
+// The final frame shows the replay's whole flood outside the overlay, and its statistics.
+void ExpectTheEndOfTheReplay(const Capture& final, const Replay& want, unsigned seed)
 {
-    const unsigned seed = GetParam().seed != 0 ? GetParam().seed : PocketSeed();
-    const Replay want = ReplaySeeded(seed);
-    demo = LaunchSeeded(seed);
-    ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
-    window = WaitForWindow(Width, Height, WindowTimeoutMs);
-    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
-    std::vector<Statistics> seen;
-    final = WaitForFinalFrame(window, &seen);
-    ExpectFinalPicture(final);
-
     int wrong = 0;
     std::string first;
     for (int y = 0; y < Height; ++y)
@@ -239,6 +233,23 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
     EXPECT_EQ(last.frontier, 0);
     EXPECT_EQ(last.largest, want.largestGeneration);
     EXPECT_EQ(last.cases, want.region);
+}
+
+class KnownRun : public Run, public ::testing::WithParamInterface<KnownGrid> {};
+
+TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
+{
+    const unsigned seed = GetParam().seed != 0 ? GetParam().seed : PocketSeed();
+    const Replay want = ReplaySeeded(seed);
+    demo = LaunchSeeded(seed);
+    ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
+    window = WaitForWindow(Width, Height, WindowTimeoutMs);
+    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    std::vector<Statistics> seen;
+    final = WaitForFinalFrame(window, &seen);
+    ExpectFinalPicture(final);
+
+    ExpectTheEndOfTheReplay(final, want, seed);
     ExpectFramesOfTheReplay(seen, want);
     if (want.region >= FloodedCases)
         ExpectStatisticsOnTheWay(final, seen);
@@ -247,9 +258,40 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,
-                         ::testing::Values(KnownGrid{"AFlood", 20261230u}, KnownGrid{"AnotherFlood", 1767052800u},
+                         ::testing::Values(KnownGrid{"AFlood", LargeFloodSeed}, KnownGrid{"AnotherFlood", 1767052800u},
                                            KnownGrid{"APocket", 0u}),
                          [](const ::testing::TestParamInfo<KnownGrid>& info) { return std::string(info.param.name); });
+
+// A demo that gets no processor time for a while shows a still picture mid-flood: the
+// wait must not take it for the final frame.
+TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
+{
+    const unsigned seed = LargeFloodSeed;
+    const Replay want = ReplaySeeded(seed);
+    demo = LaunchSeeded(seed);
+    ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
+    window = WaitForWindow(Width, Height, WindowTimeoutMs);
+    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    Statistics shown;
+    for (int waited = 0; waited < WindowTimeoutMs && !(shown.read && shown.cases > 1); waited += GrabEveryMs) {
+        Sleep(GrabEveryMs);
+        shown = Parse(ReadText(Grab(window)));
+    }
+    ASSERT_EQ(kill(demo.pid, SIGSTOP), 0);
+    shown = Parse(ReadText(Grab(window)));
+    ASSERT_TRUE(shown.read && shown.frontier > 0) << "the flood was not under way when the demo was stopped";
+    std::thread resume([this] {
+        Sleep(StallMs);
+        kill(demo.pid, SIGCONT);
+    });
+    std::vector<Statistics> seen;
+    final = WaitForFinalFrame(window, &seen);
+    resume.join();
+    ExpectFinalPicture(final);
+    ExpectTheEndOfTheReplay(final, want, seed);
+    RequestClose(window);
+    ExpectCleanExit(demo, ExitTimeoutMs());
+}
 
 // ---- no window -------------------------------------------------------------------------
 class Unopened : public ::testing::TestWithParam<NoWindow> {
