@@ -6,9 +6,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
+. scripts/path_from.sh
 install_packages "${BENCH_PACKAGES[@]}"
-windows_sdl=$(bash scripts/windows-sdl.sh | tail -n 1)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFLOOD_WINDOWS_SDL="$windows_sdl" >/dev/null
+windows_sdl=$(path_from bash scripts/windows-sdl.sh)
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFLOOD_WINDOWS_SDL="$windows_sdl" \
+    -DFLOOD_WEB_TESTS=ON -DFLOOD_WINE_TESTS=ON -DFLOOD_E2E_TESTS=ON >/dev/null
 cmake --build build/release -j"$(nproc)"
 build/release/bench/flood_bench "$@"
 build/release/bench/text_bench "$@"
