@@ -1,10 +1,11 @@
 // web — the display's platform part in the browser: the few SDL 1.2 calls the program
-// makes, over a true 16-bit surface that every flip shows on the page's canvas, and the
-// pause, which yields to the browser.
+// makes, over a true 16-bit surface that every flip shows on the page's canvas, the
+// pause, which yields to the browser, and the browser's clock.
 //
-// These definitions win at link time over emscripten's built-in SDL, whose video surface
-// ignores the requested depth and whose flip shows nothing. For what the program uses
-// they keep SDL 1.2's contracts:
+// These definitions are the program's SDL, declared by the SDL 1.2 headers of emscripten's
+// sysroot; emscripten's own SDL, whose video surface ignores the requested depth and whose
+// flip shows nothing, stays out of the build. For what the program uses they keep SDL
+// 1.2's contracts:
 //
 //   SDL_Init(flags)              the video subsystem only (anything else fails); from
 //                                then on the page being left is watched for.
@@ -31,6 +32,8 @@
 //   SDL_Quit()                   stops watching the page; the canvas keeps its picture.
 //   TempWait(ms)                 gives the browser its turn and comes back after at
 //                                least ms milliseconds of real time.
+//   ClockMs()                    the browser's monotonic clock (performance.now()), in
+//                                whole milliseconds since the page began.
 //
 // The Page* functions are the page's side, in page.js. Nothing here allocates.
 #ifndef FLOOD_WEB_H
