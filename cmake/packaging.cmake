@@ -65,7 +65,21 @@ flood_gzip(${PROJECT_BINARY_DIR}/flood.6 ${PROJECT_BINARY_DIR}/flood.6.gz)
 install(FILES ${PROJECT_BINARY_DIR}/flood.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 flood_gzip(${flood_changelog} ${PROJECT_BINARY_DIR}/changelog.gz)
 
-# The software centres' listing, with this release.
+# The software centres' listing, with this release and, once the project has a web
+# address, its homepage: a release gives it as -DFLOOD_HOMEPAGE=https://…, which is then
+# also the package's Homepage field. While there is none, the listing names none, and
+# AppStream 1.0 warns of that.
+set(FLOOD_HOMEPAGE "" CACHE STRING "The project's web address, for the metainfo and the package; empty while it has none")
+set(flood_homepage_url "")
+if(NOT FLOOD_HOMEPAGE STREQUAL "")
+  # Blanks, quotes and angle brackets are in no address: one of them is a typing error.
+  if(NOT FLOOD_HOMEPAGE MATCHES "^https?://[^ \t\r\n<>\"]+$")
+    message(FATAL_ERROR "FLOOD_HOMEPAGE is not a plain http:// or https:// address: ${FLOOD_HOMEPAGE}")
+  endif()
+  string(REPLACE "&" "&amp;" xml_homepage "${FLOOD_HOMEPAGE}")
+  set(flood_homepage_url "  <url type=\"homepage\">${xml_homepage}</url>")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${FLOOD_HOMEPAGE}")
+endif()
 set(flood_metainfo org.example.flood.metainfo.xml)
 configure_file(${flood_data}/${flood_metainfo}.in ${PROJECT_BINARY_DIR}/${flood_metainfo} @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/${flood_metainfo} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
