@@ -1,19 +1,98 @@
 #!/usr/bin/env bash
-# The program is built with the hardening that Debian's packages get: hardening-check
-# finds it a position-independent executable with the stack protector, read-only
-# relocations and immediate binding and, in a build type that optimises, fortified libc
-# calls. Control-flow protection is not among the flags that Debian's dpkg-buildflags
-# gives here, so it is not asked for.
-# Usage: hardening_test.sh BINARY fortified|unfortified
+# The program has every protection that this host's hardening-check checks for and that
+# the build's hardening flags ask for (a position-independent executable always, the
+# rest by its flag), and the build leaves out none of the hardening that the host's
+# dpkg-buildflags gives for hardening=+all: what a newer Debian adds is then expected,
+# and what it checks on other processors only (branch protection, on arm64) is not.
+# Fortified calls need the optimiser, so a build type that does not optimise has none.
+# Usage: hardening_test.sh BINARY "FLAGS" optimised|unoptimised CXX
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-binary=$1 fortify=$2
-command -v hardening-check >/dev/null || fail "hardening-check is missing (package devscripts)"
-case $fortify in
-    fortified) options=(--nocfprotection) ;;
-    unfortified) options=(--nocfprotection --nofortify) ;;
-    *) fail "the second argument is fortified or unfortified, not $fortify" ;;
+binary=$1 flags=$2 optimiser=$3 cxx=$4
+for tool in hardening-check:devscripts readelf:binutils objdump:binutils nm:binutils; do
+    command -v "${tool%:*}" >/dev/null || fail "${tool%:*} is missing (package ${tool#*:})"
+done
+case $optimiser in
+    optimised | unoptimised) ;;
+    *) fail "the third argument is optimised or unoptimised, not $optimiser" ;;
 esac
-said=$(hardening-check "${options[@]}" "$binary" 2>&1) || fail "hardening-check finds hardening missing:
-$said"
+
+# Each protection that hardening-check names, and the flag that gives it (empty: the
+# build always asks for it, as CMake's position-independent code).
+declare -A given_by=(
+    ["Position Independent Executable"]=''
+    ["Stack protected"]='-fstack-protector(-strong|-all)?'
+    ["Fortify Source functions"]='-D_FORTIFY_SOURCE=[1-9]'
+    ["Read-only relocations"]='-Wl,(.*,)?-z,relro(,.*)?'
+    ["Immediate binding"]='-Wl,(.*,)?-z,now(,.*)?'
+    ["Stack clash protection"]='-fstack-clash-protection'
+    ["Control flow integrity"]='-fcf-protection(=full)?'
+    ["Branch Protection"]='-mbranch-protection=(standard|pac-ret|bti)[+a-z-]*'
+)
+# asks WORDS PATTERN: one of WORDS is a flag that PATTERN matches whole.
+asks() {
+    tr ' ' '\n' <<< "$1" | grep -qxE -- "$2"
+}
+
+# The linker marks a program for Intel's control-flow protection only when every object
+# in it is marked, the C library's start-up files too; Debian 13's are not, so no program
+# linked there is marked (Debian's own neither). Where they are not, the program's own
+# code must be instrumented instead: main and every global C++ function (each of which
+# may be called through a pointer) begin with endbr64.
+cet_marked() {
+    readelf -n "$1" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'
+}
+uninstrumented() {
+    awk 'NR == FNR { entry["<" $0 ">:"] = 1; next }
+         /^[0-9a-f]+ </ && ($2 in entry) { name = $2; getline; n++; if ($2 != "endbr64") print name }
+         END { if (!n) print "(no function of the program found)" }' \
+        <(nm --defined-only "$binary" | awk '$2 == "T" && ($3 == "main" || $3 ~ /^_Z[^.]*$/) {print $3}') \
+        <(objdump -d --no-show-raw-insn "$binary")
+}
+
+host=
+if command -v dpkg-buildflags >/dev/null; then
+    for name in CXXFLAGS CPPFLAGS LDFLAGS; do
+        host+=" $(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --get "$name")" ||
+            fail "dpkg-buildflags --get $name fails"
+    done
+fi
+
+# hardening-check's own status is not used: it fails on protections that this build does
+# not ask for, such as the other processors'.
+said=$(hardening-check "$binary" 2>&1) || true
 echo "$said"
+checked=$(sed -n 's/^ \([A-Za-z][^:]*\): .*/\1/p' <<< "$said")
+[ -n "$checked" ] || fail "hardening-check reports no protection: $said"
+missing=() found=()
+while IFS= read -r protection; do
+    [ -n "${given_by[$protection]+known}" ] ||
+        fail "hardening-check checks \"$protection\", which this test does not know the flag of"
+    flag=${given_by[$protection]}
+    [ "$protection" != "Fortify Source functions" ] || [ "$optimiser" = optimised ] || continue
+    if [ -n "$flag" ] && ! asks "$flags" "$flag"; then
+        ! asks "$host" "$flag" ||
+            fail "the host's dpkg-buildflags gives $flag for \"$protection\", but the build has not: $flags"
+        continue
+    fi
+    result=$(sed -n "s/^ $protection: //p" <<< "$said")
+    case $protection:$result in
+        *:yes*) found+=("$protection") ;;
+        # Stack clash probes are only in functions with a frame larger than a page, so in
+        # a program without one hardening-check cannot tell, and says so.
+        "Stack clash protection:unknown"*) found+=("$protection (that hardening-check cannot tell)") ;;
+        "Control flow integrity:"*)
+            startup=$("$cxx" -print-file-name=Scrt1.o)
+            if cet_marked "$startup"; then
+                missing+=("$protection: $result")
+            elif [ -n "$(uninstrumented)" ]; then
+                missing+=("$protection: not marked, as $startup is not, and these begin without endbr64: $(uninstrumented | tr '\n' ' ')")
+            else
+                found+=("$protection (the program's functions begin with endbr64; $startup is not marked)")
+            fi
+            ;;
+        *) missing+=("$protection: $result") ;;
+    esac
+done <<< "$checked"
+[ ${#missing[@]} -eq 0 ] || fail "hardening-check finds missing what the flags ask for: $(printf '%s; ' "${missing[@]}")"
+echo "the flags ($flags) ask for, and the program has: $(printf '%s; ' "${found[@]}")"
