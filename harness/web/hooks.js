@@ -13,8 +13,8 @@
 //   report=URL   the server the reports go to; by default the page's own
 // Once the flips have stopped it notes how the page is laid out, captures the canvas
 // ("final"), sends keys and clicks, captures it again ("later"), then lets the page go
-// (pagehide). Every capture is posted to URL/report/NAME as RGBA, and all it found to
-// URL/report/done as name=value lines.
+// (pagehide). Every capture is posted to URL/report/NAME as RGBA, and all it found, the
+// query it was given included, to URL/report/done as name=value lines.
 (function () {
   'use strict';
   var params = new URLSearchParams(location.search);
@@ -186,7 +186,7 @@
       info.navigation = performance.getEntriesByType('navigation')[0].type;
     }
     info.text = document.body.innerText;
-    info.isolated = window.crossOriginIsolated ? 1 : 0;
+    info.query = location.search.slice(1);
     if (timerMs.length) {
       info.timers = timerMs.length;
       info.timerMedianUs = Math.round(1000 * median(timerMs));

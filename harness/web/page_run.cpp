@@ -10,6 +10,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #ifndef FLOOD_PAGE_DIR
 #error "FLOOD_PAGE_DIR names the folder of the built page"
@@ -29,6 +30,7 @@ const char* const FilePage = "flood.html";
 const char* const ScriptOpens = "<script";
 const char* const ScriptCloses = "</script";
 const char* const DoneReport = "done";
+const char* const HexDigits = "0123456789ABCDEF";
 
 std::string ReadFile(const std::string& path)
 {
@@ -47,21 +49,22 @@ std::string WithHooks(const std::string& page, const std::string& hooks)
     return page.substr(0, firstScript) + hooks + page.substr(firstScript);
 }
 
+// `c` percent-encoded, "%2F" for '/'.
+std::string Escaped(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return {'%', HexDigits[byte >> 4], HexDigits[byte & 0xF]};
+}
+
 // The file:// address of an absolute path, every byte but the unreserved ones and the
 // slashes percent-encoded.
 std::string FileUrl(const std::string& path)
 {
-    static const char* const Hex = "0123456789ABCDEF";
     std::string url = "file://";
     for (const char c : path) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
-            url += c;
-        } else {
-            url += '%';
-            url += Hex[byte >> 4];
-            url += Hex[byte & 0xF];
-        }
+        const bool plain = std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~';
+        url += plain ? std::string(1, c) : Escaped(c);
     }
     return url;
 }
@@ -122,13 +125,20 @@ std::string Decode(const std::string& text)
     return plain;
 }
 
-// "name=value" lines, each value encoded with encodeURIComponent.
-std::map<std::string, std::string> ParseInfo(const std::string& body)
+// What encodeURIComponent leaves as it is.
+bool Unreserved(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || std::string_view("-_.!~*'()").find(c) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::map<std::string, std::string> ParseInfo(const std::string& lines)
 {
     std::map<std::string, std::string> info;
-    std::istringstream lines(body);
+    std::istringstream input(lines);
     std::string line;
-    while (std::getline(lines, line)) {
+    while (std::getline(input, line)) {
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos)
             info[line.substr(0, equals)] = Decode(line.substr(equals + 1));
@@ -136,7 +146,17 @@ std::map<std::string, std::string> ParseInfo(const std::string& body)
     return info;
 }
 
-}  // namespace
+std::string InfoLines(const std::map<std::string, std::string>& info)
+{
+    std::string lines;
+    for (const auto& [name, value] : info) {
+        lines += name + "=";
+        for (const char c : value)
+            lines += Unreserved(c) ? std::string(1, c) : Escaped(c);
+        lines += '\n';
+    }
+    return lines;
+}
 
 const char* PageName(PageSource source)
 {
@@ -203,7 +223,6 @@ PageRun RunPage(const PageOptions& options)
         else
             run.frames[name] = body;
     }
-    run.requested = server.Requested();
     return run;
 }
 

@@ -36,11 +36,24 @@ struct PageRun {
     std::string error;                          // empty when hooks.js reported in time
     std::map<std::string, std::string> info;    // hooks.js's findings, by name
     std::map<std::string, std::string> frames;  // canvas captures (RGBA), by name
-    std::vector<std::string> requested;         // what the browser asked the server for
     std::string browserOutput;
 };
 
 PageRun RunPage(const PageOptions& options);
+
+// hooks.js's findings as it posts them, "name=value" lines with each value encoded as
+// encodeURIComponent does, read and written.
+std::map<std::string, std::string> ParseInfo(const std::string& lines);
+std::string InfoLines(const std::map<std::string, std::string>& info);
+
+// A run kept in `folder` for tests in other processes: error.txt (empty when the page
+// reported), info.txt (the findings as hooks.js posts them), NAME.rgba and, to look at,
+// NAME.ppm for every capture, and browser.txt. The folder is emptied first; error.txt
+// comes last, so a folder without it holds no whole run. False, with `error` set, when
+// it could not be written.
+bool StoreRun(const PageRun& run, const std::string& folder, std::string* error);
+// The run stored in `folder`; its error says so when there is none.
+PageRun LoadRun(const std::string& folder);
 
 // The capture `name` as a picture; empty (w 0) when there is none of the canvas's size.
 Capture Frame(const PageRun& run, const std::string& name);

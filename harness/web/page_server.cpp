@@ -154,12 +154,6 @@ std::map<std::string, std::string> PageServer::Reports()
     return reports_;
 }
 
-std::vector<std::string> PageServer::Requested()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return requested_;
-}
-
 void PageServer::Accept()
 {
     for (;;) {
@@ -227,10 +221,6 @@ void PageServer::Serve(int connection)
     std::string method, target;
     requestLine >> method >> target;
     const std::string path = target.substr(0, target.find('?'));
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        requested_.push_back(method + " " + path);
-    }
 
     if (method == "POST" && path.compare(0, ReportPrefix.size(), ReportPrefix) == 0) {
         const std::size_t length = ContentLength(head);

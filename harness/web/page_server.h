@@ -29,8 +29,6 @@ public:
     bool WaitForReport(const std::string& name, int timeoutMs, std::string* body);
     // Every report posted so far, by name.
     std::map<std::string, std::string> Reports();
-    // Every request so far ("GET /flood.js"), in order.
-    std::vector<std::string> Requested();
 
 private:
     void Accept();
@@ -46,7 +44,6 @@ private:
     std::condition_variable arrived_;
     std::map<std::string, std::string> pages_;
     std::map<std::string, std::string> reports_;
-    std::vector<std::string> requested_;
     std::vector<std::thread> workers_;
     std::thread acceptor_;
 };

@@ -5,6 +5,7 @@
 // and a desktop, tells its version and colours as the picture has them; and a browser
 // that cannot run the page gets a message in plain words instead of a blank page.
 #include "final_picture.h"
+#include "known_grid.h"
 #include "page_run.h"
 #include "overlay_reader.h"
 #include "picture.h"
@@ -24,22 +25,13 @@
 #ifndef FLOOD_VERSION
 #error "FLOOD_VERSION is the project's version, which the page shows"
 #endif
+#ifndef FLOOD_STORED_RUNS
+#error "FLOOD_STORED_RUNS is the folder of the runs on the known grid, one folder per page"
+#endif
 
 namespace {
 
-constexpr unsigned FirstSeed = 20261230;
-constexpr int FloodedCases = 100000;  // the large region of a grid holds about 300,000
-constexpr int EarlyFlip = 20;
 const auto BothPages = ::testing::Values(PageSource::Served, PageSource::File);
-
-// The first seed from FirstSeed on whose start lies in the large region, in the browser's
-// C library.
-unsigned FloodSeed()
-{
-    for (unsigned seed = FirstSeed;; ++seed)
-        if (ReplayDraws(BrowserRand(seed)).region >= FloodedCases)
-            return seed;
-}
 
 // Outside the overlay, how many pixels differ from the replay's cells of generation
 // `upTo` and below (blue), its obstacles (red) and the rest (black); `first` is the first.
@@ -86,7 +78,9 @@ std::string PageParamName(const ::testing::TestParamInfo<PageSource>& info)
     return PageName(info.param);
 }
 
-// ---- one run on a known grid per page, read by several tests ---------------------------
+// ---- one run on the known grid per page, read by several tests ------------------------
+// ctest records the run of each page once (web_record_run) before the tests that read it;
+// each test here runs in a process of its own and reads the stored run.
 class KnownGrid : public ::testing::TestWithParam<PageSource> {
 protected:
     static void SetUpTestSuite()
@@ -96,41 +90,36 @@ protected:
     }
     static void TearDownTestSuite()
     {
-        delete runs;
-        runs = nullptr;
         delete want;
+        want = nullptr;
     }
     void SetUp() override
     {
-        if (runs == nullptr)
-            runs = new std::map<PageSource, PageRun>;
-        if (runs->count(GetParam()) == 0) {
-            PageOptions options;
-            options.source = GetParam();
-            options.query = "seed=" + std::to_string(seed) + "&early=" + std::to_string(EarlyFlip);
-            runs->emplace(GetParam(), RunPage(options));
-        }
-        run = &runs->at(GetParam());
+        folder = std::string(FLOOD_STORED_RUNS) + "/" + PageName(GetParam());
+        stored = LoadRun(folder);
         ASSERT_EQ(run->error, "") << "browser output:\n" << Tail(run->browserOutput);
+        // The page opened from a file is told where to report, after the rest.
+        const std::string query = InfoText(*run, "query"), asked = KnownGridQuery(seed);
+        ASSERT_TRUE(query == asked || query.rfind(asked + "&", 0) == 0)
+            << "the run in " << folder << " is on " << query << ", not on " << asked
+            << "; web_record_run records it again";
         ASSERT_GT(want->generations, EarlyFlip) << "seed " << seed << " floods too little";
     }
     void TearDown() override
     {
         if (HasFailure())
-            for (const auto& [name, bytes] : run->frames)
-                SavePpm(Frame(*run, name), ::testing::TempDir() + "flood-web-" + PageName(GetParam()) + "-" + name +
-                                               ".ppm");
+            std::printf("The run's captures are in %s, as PPM pictures.\n", folder.c_str());
     }
 
     static unsigned seed;
     static Replay* want;
-    static std::map<PageSource, PageRun>* runs;
-    const PageRun* run = nullptr;
+    std::string folder;
+    PageRun stored;
+    const PageRun* run = &stored;
 };
 
 unsigned KnownGrid::seed = 0;
 Replay* KnownGrid::want = nullptr;
-std::map<PageSource, PageRun>* KnownGrid::runs = nullptr;
 
 TEST_P(KnownGrid, FlipsOncePerGenerationOntoTheVisibleCanvas)
 {
