@@ -91,6 +91,15 @@ class Run : public ::testing::Test {
 protected:
     void TearDown() override { Stop(demo); }
 
+    // Takes the started demo and waits for its window.
+    void Open(Demo started)
+    {
+        demo = started;
+        ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
+        window = WaitForWindow(Width, Height, WindowTimeoutMs);
+        ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    }
+
     // Runs the demo until its flood has ended. The start may lie in one of the smaller
     // regions of free cells, which fill in a few frames: such a run is checked, closed,
     // and the demo started again once the calendar second, its seed, has changed.
@@ -98,10 +107,9 @@ protected:
     {
         for (int attempt = 0; attempt < Attempts; ++attempt) {
             const std::time_t second = std::time(nullptr);
-            demo = Launch(args);
-            ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
-            window = WaitForWindow(Width, Height, WindowTimeoutMs);
-            ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+            Open(Launch(args));
+            if (HasFatalFailure())
+                return;
             std::vector<Statistics> seen;
             final = WaitForFinalFrame(window, &seen);
             ExpectFinalPicture(final);
@@ -241,10 +249,8 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
 {
     const unsigned seed = GetParam().seed != 0 ? GetParam().seed : PocketSeed();
     const Replay want = ReplaySeeded(seed);
-    demo = LaunchSeeded(seed);
-    ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
-    window = WaitForWindow(Width, Height, WindowTimeoutMs);
-    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    Open(LaunchSeeded(seed));
+    ASSERT_FALSE(HasFatalFailure());
     std::vector<Statistics> seen;
     final = WaitForFinalFrame(window, &seen);
     ExpectFinalPicture(final);
@@ -268,10 +274,8 @@ TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
 {
     const unsigned seed = LargeFloodSeed;
     const Replay want = ReplaySeeded(seed);
-    demo = LaunchSeeded(seed);
-    ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
-    window = WaitForWindow(Width, Height, WindowTimeoutMs);
-    ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
+    Open(LaunchSeeded(seed));
+    ASSERT_FALSE(HasFatalFailure());
     Statistics shown;
     for (int waited = 0; waited < WindowTimeoutMs && !(shown.read && shown.cases > 1); waited += GrabEveryMs) {
         Sleep(GrabEveryMs);
