@@ -22,12 +22,12 @@ TEST_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
 BENCH_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
 
 # The Windows program: MinGW-w64 builds it and SDL for it, from Debian's source package
-# (apt-get source unpacks it with dpkg-dev; patch reverts one of Debian's patches); the
-# tests and benchmarks run it under Wine.
-WINDOWS_SDL_PACKAGES=(make dpkg-dev patch g++-mingw-w64-x86-64-win32)
-WINDOWS_PACKAGES=(cmake pkg-config "${WINDOWS_SDL_PACKAGES[@]}")
-TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
-BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" wine wine64)
+# (checked against the Debian archive keyring; dpkg-dev unpacks it; patch reverts one of
+# Debian's patches); Info-ZIP's zip packs it; the tests and benchmarks run it under Wine.
+WINDOWS_SDL_PACKAGES=(make dpkg-dev patch g++-mingw-w64-x86-64-win32 debian-archive-keyring)
+WINDOWS_PACKAGES=(cmake pkg-config zip "${WINDOWS_SDL_PACKAGES[@]}")
+TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
+BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
 
 # Node.js and npm run the workflow linter in the tests. A Node.js from elsewhere that
 # brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.

@@ -1,120 +1,221 @@
 #!/usr/bin/env bash
-# Cross-builds the classic SDL 1.2 for 64-bit Windows with Debian's MinGW-w64 from
-# Debian's own source package, and caches it under build/windows-sdl/:
+# Cross-builds the classic SDL 1.2 for 64-bit Windows with Debian's MinGW-w64, always from
+# the same source: the libsdl1.2 source package of Debian 12 (bookworm), whatever the
+# host's release (later releases ship only sdl12-compat). The cache lies outside the clone
+# and is shared by every clone, in two levels:
 #
-#   prefix/                   SDL as installed: bin/SDL.dll, lib/ (sdl.pc among them), include/
-#   prefix/share/doc/SDL/     its licence (COPYING, the LGPL 2.1), README-SDL.txt and README
-#   prefix/src/               the source that was built, as one tarball, for the LGPL
+#   <cache>/windows-sdl-<version>/source/   the fetched .dsc and tarballs (the only step
+#                                           that needs the network)
+#   <cache>/windows-sdl-<version>/prefix/   SDL as installed: bin/SDL.dll, lib/ (sdl.pc
+#       share/doc/SDL/                      among them), include/; its licence (COPYING,
+#       src/                                the LGPL 2.1), README-SDL.txt and README; the
+#                                           source that was built, as one tarball
 #
-# Debian ships no Windows SDL. For the run only, a deb-src entry with the same address and
-# signing key as the system's Debian entry lets `apt-get source` fetch the source; apt
-# checks it against the signed index before unpacking. A finished build is reused. Run by
-# scripts/windows.sh, scripts/test.sh and scripts/bench.sh; prints the prefix last.
+# <cache> is ${XDG_CACHE_HOME:-$HOME/.cache}/flood, or /var/tmp/flood-<uid> when that path
+# has a blank or a letter beyond ASCII, in which SDL's configure cannot build.
+#
+# The fetch asks apt with a sources list and a state folder of its own (a deb-src entry
+# for bookworm, signed by the Debian archive keyring, at the host's Debian mirror or
+# deb.debian.org), so nothing under /etc/apt changes and the system's package lists are
+# neither updated nor left with an extra entry. apt checks the files against the signed
+# index, the script checks the .dsc against the SHA-256 below and the tarballs against the
+# .dsc. A finished build is reused while this script is unchanged.
+#
+#   windows-sdl.sh            fetches and builds what is missing, prints the prefix last
+#   windows-sdl.sh --prefix   prints where the prefix lies, and does nothing else
+#   windows-sdl.sh --source   prints where the fetched source lies, and does nothing else
+#
+# Run by scripts/windows.sh, scripts/test.sh and scripts/bench.sh.
 set -euo pipefail
+script=$(realpath "$0")
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-install_packages "${WINDOWS_SDL_PACKAGES[@]}"
 
+# ---- constants -----------------------------------------------------------------------
 SOURCE_PACKAGE=libsdl1.2
+SOURCE_VERSION=1.2.15+dfsg2-8
+SOURCE_SUITE=bookworm
+DSC=${SOURCE_PACKAGE}_$SOURCE_VERSION.dsc
+DSC_SHA256=ff6cf187235703226f91af9d636255c5d7141bf1a693aa37293ceeb11430cc33
+KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
+FALLBACK_MIRROR=http://deb.debian.org/debian
 HOST=x86_64-w64-mingw32
 # Debian cuts the libraries in sdl.pc down to -lSDL, which loses the entry point's
 # libraries (-lmingw32 -lSDLmain -mwindows) that a Windows program needs.
 UNWANTED_PATCH=debian/patches/dont_propagate_lpthread.diff
-cache=$PWD/build/windows-sdl
-prefix=$cache/prefix
-stamp=$prefix/.built
+# A path that configure and make can build in: no blank, nothing beyond ASCII.
+PLAIN_PATH='^[A-Za-z0-9/._+-]+$'
 
+# ---- where -------------------------------------------------------------------------
 fail() {
     echo "windows-sdl: $*" >&2
     exit 1
 }
-
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-
-# The deb-src entry: the system's Debian entry for its own release, with Types deb-src.
-. /etc/os-release
-entry_file=/etc/apt/sources.list.d/flood-sdl-source.sources
-debian_entry() {
-    apt-get indextargets --format '$(REPO_URI) $(SOURCESENTRY)' "Created-By: Packages" \
-        "Origin: ${ID^}" "Codename: $VERSION_CODENAME" "Component: main" | head -n 1
-}
-# Signed-By of the entry's stanza (deb822 files number their stanzas) or of its line.
-signed_by() {
-    local file=${1%:*} index=${1##*:}
-    case $file in
-        *.sources) awk -v want="$index" 'BEGIN { RS = ""; FS = "\n" } NR == want {
-                       for (i = 1; i <= NF; i++) if ($i ~ /^Signed-By:/) { sub(/^Signed-By:[ \t]*/, "", $i); print $i } }' "$file" ;;
-        *) sed -n "${index}p" "$file" | grep -o 'signed-by=[^] ]*' | cut -d= -f2 ;;
-    esac
-}
-remove_entry() {
-    [ -f "$entry_file" ] || return 0
-    "${sudo[@]}" rm -f "$entry_file"
-    "${sudo[@]}" apt-get update -qq || true
+say() {
+    echo "windows-sdl: $*" >&2
 }
 
-fetch_source() {
-    local found uri key
-    found=$(debian_entry)
-    [ -n "$found" ] || fail "no Debian '$VERSION_CODENAME' main entry in apt's sources"
-    uri=${found%% *}
-    key=$(signed_by "${found#* }")
-    trap remove_entry EXIT
-    {
-        echo "Types: deb-src"
-        echo "URIs: $uri"
-        echo "Suites: $VERSION_CODENAME"
-        echo "Components: main"
-        [ -z "$key" ] || echo "Signed-By: $key"
-    } | "${sudo[@]}" tee "$entry_file" >/dev/null
-    "${sudo[@]}" apt-get update -qq
-    rm -rf "$cache/source"
-    mkdir -p "$cache/source"
-    (cd "$cache/source" && apt-get source -qq "$SOURCE_PACKAGE" >/dev/null) ||
-        fail "apt-get source $SOURCE_PACKAGE failed"
-    remove_entry
-    trap - EXIT
+cache_root() {
+    local preferred=${XDG_CACHE_HOME:-${HOME:-/nonexistent}/.cache}/flood
+    if LC_ALL=C grep -Eq "$PLAIN_PATH" <<< "$preferred"; then
+        echo "$preferred"
+    else
+        echo "/var/tmp/flood-$(id -u)"
+    fi
 }
+cache=$(cache_root)/windows-sdl-$SOURCE_VERSION
+source_dir=$cache/source
+prefix=$cache/prefix
+stamp=$prefix/.built
 
-tree() {
-    find "$cache/source" -mindepth 1 -maxdepth 1 -type d -name "${SOURCE_PACKAGE}-*" | head -n 1
-}
+case ${1:-} in
+    --prefix) echo "$prefix"; exit 0 ;;
+    --source) echo "$source_dir"; exit 0 ;;
+    "") ;;
+    *) fail "unknown argument '$1' (none, --prefix or --source)" ;;
+esac
 
-# The stamp is written last, so a build that was cut short is made again.
-if [ -s "$stamp" ] && [ -f "$prefix/lib/pkgconfig/sdl.pc" ] && [ -f "$prefix/bin/SDL.dll" ]; then
-    echo "$prefix"
-    exit 0
-fi
+. scripts/packages.sh
+install_packages "${WINDOWS_SDL_PACKAGES[@]}" || fail "could not install ${WINDOWS_SDL_PACKAGES[*]}"
+mkdir -p "$cache" || fail "cannot make the cache folder $cache"
+# One build at a time in the shared cache; a second clone waits for the first.
+exec 9> "$cache/lock" || fail "cannot open $cache/lock"
+flock 9 || fail "cannot lock $cache/lock"
 
 # The win32 thread flavour of the compiler, whose programs need no pthread DLL.
 CC=$HOST-gcc-win32
 command -v "$CC" >/dev/null || fail "$CC is missing (package g++-mingw-w64-x86-64-win32)"
-fetch_source
-src=$(tree)
-[ -n "$src" ] || fail "apt-get source left no $SOURCE_PACKAGE tree"
-version=$(cd "$src" && dpkg-parsechangelog -S Version)
+
+# The recipe is this script and the toolchain: a build made by another version of
+# either is made again.
+recipe="$SOURCE_VERSION $(sha256sum < "$script" | cut -d ' ' -f 1) $("$CC" --version | head -n 1)"
+recipe+=" $("$HOST-ld" --version | head -n 1)"
+if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$recipe" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+# ---- the source ------------------------------------------------------------------------
+# True when FOLDER holds the pinned .dsc and every file it lists, with their checksums.
+source_complete() {
+    local folder=$1
+    [ -f "$folder/$DSC" ] || return 1
+    [ "$(sha256sum < "$folder/$DSC" | cut -d ' ' -f 1)" = "$DSC_SHA256" ] || return 1
+    awk '/^Checksums-Sha256:/ { listed = 1; next } /^[^ ]/ { listed = 0 } listed { print $1 "  " $3 }' \
+        "$folder/$DSC" | (cd "$folder" && sha256sum --check --quiet --status)
+}
+
+# The host's own Debian mirror when apt knows one, so that a local mirror or proxy serves
+# the fetch too.
+debian_mirror() {
+    local uri
+    uri=$(apt-get indextargets --format '$(REPO_URI)' "Created-By: Packages" "Label: Debian" 2>/dev/null |
+        head -n 1) || true
+    echo "${uri:-$FALLBACK_MIRROR}"
+}
+
+# apt's first error in LOG, or else its first warning, or else its last line.
+first_error() {
+    grep -m 1 '^E:' "$1" || grep -m 1 '^W:' "$1" || tail -n 1 "$1"
+}
+
+fetch_source() {
+    local mirror fetch log found
+    [ -f "$KEYRING" ] || fail "no Debian archive keyring at $KEYRING (package debian-archive-keyring)"
+    mirror=$(debian_mirror)
+    say "fetching $SOURCE_PACKAGE $SOURCE_VERSION from $mirror $SOURCE_SUITE"
+    # A temporary folder that the user _apt can reach (the cache may lie in a home it
+    # cannot enter): apt downloads as _apt when run as root.
+    fetch=$(mktemp -d) || fail "cannot make a temporary folder for the fetch"
+    trap 'rm -rf "$fetch"' EXIT
+    chmod 755 "$fetch"
+    mkdir -p "$fetch/lists" "$fetch/cache" "$fetch/sources.list.d" "$fetch/download"
+    {
+        echo "Types: deb-src"
+        echo "URIs: $mirror"
+        echo "Suites: $SOURCE_SUITE"
+        echo "Components: main"
+        echo "Signed-By: $KEYRING"
+    } > "$fetch/flood.sources"
+    # Read after apt.conf.d, so the host's proxy and mirror settings stay; the hooks that
+    # follow a system update have no business after this one.
+    cat > "$fetch/apt.conf" <<EOF
+#clear APT::Update::Pre-Invoke;
+#clear APT::Update::Post-Invoke;
+#clear APT::Update::Post-Invoke-Success;
+Dir::Etc::sourcelist "$fetch/flood.sources";
+Dir::Etc::sourceparts "$fetch/sources.list.d";
+Dir::State::lists "$fetch/lists";
+Dir::Cache "$fetch/cache";
+Dir::Cache::pkgcache "";
+Dir::Cache::srcpkgcache "";
+EOF
+    if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then
+        chown _apt "$fetch/download"
+    fi
+    log=$fetch/apt.log
+    APT_CONFIG=$fetch/apt.conf apt-get -q --error-on=any update > "$log" 2>&1 ||
+        fail "apt-get update of $mirror $SOURCE_SUITE's source index failed: $(first_error "$log")"
+    (cd "$fetch/download" && APT_CONFIG=$fetch/apt.conf apt-get -q source --download-only \
+        "$SOURCE_PACKAGE=$SOURCE_VERSION") > "$log" 2>&1 ||
+        fail "apt-get source $SOURCE_PACKAGE=$SOURCE_VERSION failed: $(first_error "$log")"
+    [ -f "$fetch/download/$DSC" ] || fail "apt-get source left no $DSC"
+    found=$(sha256sum < "$fetch/download/$DSC" | cut -d ' ' -f 1)
+    [ "$found" = "$DSC_SHA256" ] || fail "$DSC has SHA-256 $found, not the pinned $DSC_SHA256"
+    source_complete "$fetch/download" || fail "the files that $DSC lists do not match its checksums"
+    rm -rf "$source_dir"
+    mkdir -p "$source_dir"
+    cp "$fetch/download"/* "$source_dir/"
+    rm -rf "$fetch"
+    trap - EXIT
+}
+
+if ! source_complete "$source_dir"; then
+    fetch_source
+fi
+
+# ---- the build -------------------------------------------------------------------------
+work=$cache/work
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+# dpkg-source's own name for the tree, which the tarball keeps.
+tree=$SOURCE_PACKAGE-${SOURCE_VERSION%-*}
+src=$work/$tree
+dpkg-source -x "$source_dir/$DSC" "$src" > "$work/unpack.log" 2>&1 ||
+    fail "dpkg-source could not unpack $DSC: $(tail -n 1 "$work/unpack.log")"
 (cd "$src" && patch -R -p1 -s < "$UNWANTED_PATCH") || fail "could not reverse $UNWANTED_PATCH"
 
+# The same source gives the same bytes: times from the source's own changelog (as when
+# Debian builds it), no time stamp in the DLL's header, no build path in what is built.
+# The DLL is linked without symbols, which nobody who runs it needs: a strip afterwards
+# would write the time of the strip into its header.
+PE_LDFLAGS="-Wl,--no-insert-timestamp -Wl,--strip-all"
+SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp) ||
+    fail "no date in $SOURCE_PACKAGE's debian/changelog"
+export SOURCE_DATE_EPOCH TZ=UTC LC_ALL=C
+umask 022
+
 # The tarball is made before configure, so it holds exactly the source that is built.
-rm -rf "$prefix"
 mkdir -p "$prefix/src" "$prefix/share/doc/SDL"
-tar -C "$(dirname "$src")" -czf "$prefix/src/sdl-$version-source.tar.gz" "$(basename "$src")"
+tar -C "$work" --sort=name --format=gnu --mtime="@$SOURCE_DATE_EPOCH" \
+    --owner=0 --group=0 --numeric-owner --mode='u+rw,go-w,a+rX' -cf - "$tree" |
+    gzip -9n > "$prefix/src/sdl-$SOURCE_VERSION-source.tar.gz" || fail "could not pack the source into $prefix/src"
 cp "$src/COPYING" "$src/README-SDL.txt" "$src/README" "$prefix/share/doc/SDL/"
 
 # Without --disable-stdio-redirect SDLmain writes standard error into a file beside the
-# program instead.
-build=$cache/build
-rm -rf "$build"
+# program instead. NASM is left out so that the build does not depend on whether the host
+# happens to have it; pkg-config sees nothing of the host's Linux libraries.
+build=$work/build
 mkdir -p "$build"
 (
     cd "$build"
-    "$src/configure" --host="$HOST" CC="$CC" --prefix="$prefix" --disable-stdio-redirect >configure.log 2>&1 ||
+    PKG_CONFIG_LIBDIR=$build/no-pkgconfig PKG_CONFIG_PATH='' \
+        "$src/configure" --host="$HOST" CC="$CC" CXX="$HOST-g++-win32" --prefix="$prefix" \
+        --disable-stdio-redirect --disable-nasm \
+        CFLAGS="-O2 -ffile-prefix-map=$work=." LDFLAGS="$PE_LDFLAGS" >configure.log 2>&1 ||
         { tail -n 30 configure.log >&2; exit 1; }
     make -j"$(nproc)" >make.log 2>&1 || { tail -n 30 make.log >&2; exit 1; }
     make install >install.log 2>&1 || { tail -n 30 install.log >&2; exit 1; }
 ) || fail "the SDL build failed (logs in $build)"
-# The library is built with debugging information, which nobody who runs it needs.
-"$HOST-strip" --strip-unneeded "$prefix/bin/SDL.dll"
-echo "$version" > "$stamp"
+rm -rf "$work"
+echo "$recipe" > "$stamp"
 echo "$prefix"

@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/pack.sh
+. scripts/path_from.sh
 install_packages "${WINDOWS_PACKAGES[@]}"
-sdl=$(bash scripts/windows-sdl.sh | tail -n 1)
+sdl=$(path_from bash scripts/windows-sdl.sh)
 build=build/windows
 cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake -DFLOOD_WINDOWS_SDL="$sdl" \
     -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
