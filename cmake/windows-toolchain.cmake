@@ -25,7 +25,13 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # The C and C++ runtimes are linked in, so that flood.exe needs only SDL.dll beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
+# The same source gives the same bytes: Debian's linker writes the time of the link into
+# the header unless told not to (the platform part keeps the paths of the tree and the
+# build out). The release build is linked without symbols: a strip afterwards (CPack's,
+# say) would write the time of the strip into the header.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--no-insert-timestamp")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 
 # pkg-config must see the Windows SDL alone: with its default path it would quietly
 # find the host's Linux sdl.pc.
