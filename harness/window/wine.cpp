@@ -7,7 +7,13 @@
 // a whole test run: the first test makes them, the later ones find them ready (unless
 // the zip has been built again since), and CTest removes the folder before and after the
 // run. Each test ends every Wine process it left.
+//
+// The prefix has Wine's X11 driver alone: the tests' display is an X server, and Wine 10
+// would otherwise go on to its Wayland driver when no X display opens, which writes its
+// own complaint on standard error beside the program's line (and, on a desktop with a
+// Wayland session, could open the window there).
 #include "target.h"
+#include "wine_run.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +45,7 @@ constexpr const char* Folder = "Flood démo – ünïcode 洪水";
 constexpr const char* ZipTop = "flood-" FLOOD_VERSION "-windows-x64";
 constexpr const char* FixedTimeName = "flood-fixed-time.exe";
 constexpr const char* ReadyName = "ready";  // written once the folder is complete
+constexpr const char* GraphicsKey = "HKCU\\Software\\Wine\\Drivers";  // its value Graphics lists the drivers
 constexpr int PrefixTimeoutMs = 120000;
 constexpr int ToolTimeoutMs = 30000;
 // A close request ends the program after about 2 s: without a window manager, Wine
@@ -85,14 +92,6 @@ void EndWineProcesses()
     RunToEnd({WineServer, "-k"}, ToolTimeoutMs);
 }
 
-Demo Start(const fs::path& program, const std::vector<std::string>& args, const std::vector<std::string>& env)
-{
-    Image = program.filename().string();
-    std::vector<std::string> command{Wine, program.string()};
-    command.insert(command.end(), args.begin(), args.end());
-    return Spawn(command, WineEnvironment(env));
-}
-
 // The zip unpacked, the test build beside it, and the prefix.
 std::string MakeRunFolder(const fs::path& folder)
 {
@@ -110,6 +109,8 @@ std::string MakeRunFolder(const fs::path& folder)
     if (failed)
         return "could not copy the fixed-time build: " + failed.message();
     error = RunToEnd({Wine, "wineboot", "-i"}, PrefixTimeoutMs);
+    if (error.empty())
+        error = RunToEnd({Wine, "reg", "add", GraphicsKey, "/v", "Graphics", "/d", "x11", "/f"}, ToolTimeoutMs);
     if (error.empty())
         error = RunToEnd({WineServer, "-w"}, PrefixTimeoutMs);
     if (!error.empty())
@@ -133,6 +134,15 @@ bool Ready()
 
 }  // namespace
 
+Demo StartUnderWine(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env)
+{
+    Image = fs::path(program).filename().string();
+    std::vector<std::string> command{Wine, program};
+    command.insert(command.end(), args.begin(), args.end());
+    return Spawn(command, WineEnvironment(env));
+}
+
 std::string PrepareTarget()
 {
     const fs::path folder = Base / Folder;
@@ -153,12 +163,12 @@ std::string TargetName()
 
 Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
-    return Start(Program, args, env);
+    return StartUnderWine(Program.string(), args, env);
 }
 
 Demo LaunchSeeded(unsigned seed)
 {
-    return Start(SeededProgram, {}, {"FLOOD_TEST_TIME=" + std::to_string(seed)});
+    return StartUnderWine(SeededProgram.string(), {}, {"FLOOD_TEST_TIME=" + std::to_string(seed)});
 }
 
 Replay ReplaySeeded(unsigned seed)

@@ -1,0 +1,17 @@
+// Any Windows program of the Windows build, run as the end-to-end tests run flood.exe:
+// under Wine, in the test run's prefix (which PrepareTarget readies), with its standard
+// error to read. wine.cpp implements it.
+#ifndef FLOOD_HARNESS_WINE_RUN_H
+#define FLOOD_HARNESS_WINE_RUN_H
+
+#include "demo.h"
+
+#include <string>
+#include <vector>
+
+// Starts `program` (a path on this machine) with `args` and the changes `env` makes to
+// the test's environment (see Spawn).
+Demo StartUnderWine(const std::string& program, const std::vector<std::string>& args,
+                    const std::vector<std::string>& env = {});
+
+#endif
