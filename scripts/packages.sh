@@ -29,6 +29,14 @@ WINDOWS_PACKAGES=(cmake pkg-config zip "${WINDOWS_SDL_PACKAGES[@]}")
 TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
 BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
 
+# The release: the tools that pack its tarball and the page's zip, and every build above.
+# Its reproducibility test compares releases with diffoscope, which reads zips with unzip.
+RELEASE_PACKAGES=(coreutils tar gzip python3 "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
+TEST_PACKAGES+=(diffoscope-minimal unzip)
+# Installed without what they recommend: diffoscope-minimal recommends every tool that it
+# can call, ffmpeg and R among them.
+LEAN_PACKAGES=(diffoscope-minimal)
+
 # Node.js and npm run the workflow linter in the tests. A Node.js from elsewhere that
 # brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.
 command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
@@ -55,7 +63,14 @@ install_packages() {
     [ ${#missing[@]} -eq 0 ] && return 0
     local sudo=()
     [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    local lean=() full=()
+    for p in "${missing[@]}"; do
+        if [[ " ${LEAN_PACKAGES[*]} " == *" $p "* ]]; then lean+=("$p"); else full+=("$p"); fi
+    done
     echo "installing: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
-    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
+    [ ${#full[@]} -eq 0 ] ||
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${full[@]}" >/dev/null
+    [ ${#lean[@]} -eq 0 ] ||
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${lean[@]}" >/dev/null
 }

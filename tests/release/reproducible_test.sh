@@ -1,0 +1,137 @@
+#!/usr/bin/env bash
+# The release is reproducible: scripts/release.sh, run in two clean clones of one commit
+# that lie in different folders (one with a blank in its path), under a different umask,
+# time zone and locale, gives the same files, byte for byte; so does a run inside the
+# unpacked source tarball of that release, where there is no git. Each run builds
+# everything afresh; they share only the installed packages and the pinned SDL source
+# that the set-up fetched. Where a network namespace can be made, the runs have no
+# network at all.
+#
+# On a difference the test names every file that differs, or that only one release has,
+# and shows the start of diffoscope's report on the first.
+# Usage: reproducible_test.sh SOURCE_DIR VERSION
+set -euo pipefail
+source=$1 version=$2
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/tree_under_test.sh"
+
+# ---- constants -----------------------------------------------------------------------
+RELEASE=build/release-files
+# Lines of a failed run's output, and of diffoscope's report, that are shown.
+LOG_LINES=40
+REPORT_LINES=80
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# The runs have no network where a network namespace can be made (as root, or where
+# user namespaces are allowed): what the set-up fetched must be enough.
+isolated=()
+if unshare -n true 2>/dev/null; then
+    isolated=(unshare -n)
+elif unshare -rn true 2>/dev/null; then
+    isolated=(unshare -rn)
+else
+    echo "no network namespace can be made here: the runs keep the network"
+fi
+
+# Runs the release script in DIR under UMASK, with the environment settings that follow
+# (a time zone and a locale); all it says goes to DIR's log.
+release_in() {
+    local dir=$1 mask=$2
+    shift 2
+    (cd "$dir" && umask "$mask" && env -u LC_ALL -u LANG -u LANGUAGE -u TZ "$@" \
+        "${isolated[@]}" bash scripts/release.sh) > "$dir.log" 2>&1
+}
+# Fails, with the end of DIR's log, when its run failed or made no release folder.
+expect_release() {
+    local dir=$1 status=$2 what=$3
+    if [ "$status" -ne 0 ] || [ ! -f "$dir/$RELEASE/SHA256SUMS" ]; then
+        tail -n "$LOG_LINES" "$dir.log" >&2
+        fail "the release $what failed (status $status)"
+    fi
+}
+
+# The files every release holds, and SHA256SUMS has the checksum of each of them.
+expected=("flood-$version.tar.gz" "flood_${version}_amd64.deb" "flood-$version-windows-x64.zip"
+          "flood-$version.html" "flood-$version-web.zip")
+if [ -f "$source/scripts/arm.sh" ]; then
+    expected+=("flood_${version}_arm64.deb" "flood_${version}_armhf.deb")
+fi
+check_complete() {
+    local folder=$1 file
+    for file in "${expected[@]}"; do
+        [ -f "$folder/$file" ] || fail "the release in $folder has no $file"
+    done
+    (cd "$folder" && sha256sum --check --strict --quiet SHA256SUMS) ||
+        fail "the files in $folder do not match its SHA256SUMS"
+    for file in "$folder"/*; do
+        file=$(basename "$file")
+        [ "$file" = SHA256SUMS ] || grep -qF "  $file" "$folder/SHA256SUMS" ||
+            fail "SHA256SUMS in $folder has no line for $file"
+    done
+}
+
+# Every file of two release folders compared byte for byte, SHA256SUMS among them.
+compare() {
+    local first=$1 second=$2 what=$3 file differing=()
+    for file in $( (ls "$first"; ls "$second") | sort -u); do
+        if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ] || ! cmp -s "$first/$file" "$second/$file"; then
+            differing+=("$file")
+        fi
+    done
+    [ ${#differing[@]} -gt 0 ] || return 0
+    echo "$what: these files differ: ${differing[*]}" >&2
+    for file in "${differing[@]}"; do
+        [ "$file" = SHA256SUMS ] && continue
+        if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ]; then
+            echo "only one of the releases has $file" >&2
+            continue
+        fi
+        echo "diffoscope on $file:" >&2
+        diffoscope --no-progress --text - --text-color never "$first/$file" "$second/$file" 2>&1 |
+            head -n "$REPORT_LINES" >&2 || true
+        break
+    done
+    fail "$what: not the same bytes"
+}
+
+# ---- two clones, built side by side -------------------------------------------------------
+tree_under_test "$source" "$work/repository"
+first=$work/first/flood
+second="$work/second folder/flood"
+git clone -q "$work/repository" "$first"
+git clone -q "$work/repository" "$second"
+started=$SECONDS
+release_in "$first" 0022 TZ=UTC LC_ALL=C & first_run=$!
+release_in "$second" 0077 'TZ=<+14>-14' LANG=C.UTF-8 & second_run=$!
+status=0
+wait "$first_run" || status=$?
+expect_release "$first" "$status" "in $first"
+status=0
+wait "$second_run" || status=$?
+expect_release "$second" "$status" "in $second"
+check_complete "$first/$RELEASE"
+check_complete "$second/$RELEASE"
+compare "$first/$RELEASE" "$second/$RELEASE" "two clones"
+echo "two clones, in $first and $second, gave the same release ($((SECONDS - started)) s)"
+
+# ---- the source tarball, unpacked as a user would ---------------------------------------
+started=$SECONDS
+mkdir "$work/unpacked"
+(umask 0027 && tar --no-same-owner --no-same-permissions -xzf "$first/$RELEASE/flood-$version.tar.gz" \
+    -C "$work/unpacked") || fail "could not unpack the release's source tarball"
+rebuilt=$work/unpacked/flood-$version
+[ ! -e "$rebuilt/.git" ] || fail "the source tarball holds a .git"
+status=0
+release_in "$rebuilt" 0027 'TZ=<-05>5' LC_ALL=POSIX || status=$?
+expect_release "$rebuilt" "$status" "inside the unpacked source tarball"
+grep -q "rebuilding the published source" "$rebuilt.log" ||
+    fail "inside the unpacked tarball, release.sh did not say that it rebuilds a published source: $(cat "$rebuilt.log")"
+check_complete "$rebuilt/$RELEASE"
+compare "$first/$RELEASE" "$rebuilt/$RELEASE" "the clone and the unpacked tarball"
+echo "the unpacked source tarball gave the same release ($((SECONDS - started)) s)"
