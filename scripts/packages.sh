@@ -37,12 +37,24 @@ TEST_PACKAGES+=(diffoscope-minimal unzip)
 # can call, ffmpeg and R among them.
 LEAN_PACKAGES=(diffoscope-minimal)
 
+# The ARM builds, one for each of ARM_ARCHITECTURES (scripts/arm.sh ARCH): Debian's cross
+# toolchain and the architecture's SDL 1.2 beside the host's (multiarch), ARCH standing
+# for the architecture. The tests also build their unit tests with its GoogleTest and
+# run them and the program under qemu-user, with its C++ runtime.
+ARM_ARCHITECTURES=(arm64 armhf)
+ARM_PACKAGES=(cmake make pkg-config dpkg-dev crossbuild-essential-ARCH libsdl1.2-compat-dev:ARCH)
+for arm_arch in "${ARM_ARCHITECTURES[@]}"; do
+    TEST_PACKAGES+=("${ARM_PACKAGES[@]//ARCH/$arm_arch}" "libgtest-dev:$arm_arch" "libstdc++6:$arm_arch")
+done
+unset arm_arch
+TEST_PACKAGES+=(qemu-user)
+
 # Node.js and npm run the workflow linter in the tests. A Node.js from elsewhere that
 # brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.
 command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
 
 # The optional suites (FLOOD_<NAME>_TESTS), all of which scripts/test.sh requires.
-TEST_SUITES=(E2E WEB WINE FUZZ PACKAGE WORKFLOWS RELEASE)
+TEST_SUITES=(E2E WEB WINE FUZZ PACKAGE WORKFLOWS RELEASE ARM64 ARMHF)
 
 # Debian's emcc runs its JavaScript tools with Debian's Node.js modules (acorn and
 # others), which a Node.js installed from elsewhere does not search: their folder.
@@ -53,6 +65,24 @@ web_node_path() {
 # An SDL 1.2 that pkg-config already finds (the classic libsdl1.2-dev, say) is kept;
 # otherwise the maintained implementation is installed.
 SDL_PACKAGE=libsdl1.2-compat-dev
+
+# A package of another architecture (NAME:ARCH) can be installed once dpkg knows that
+# architecture and apt-get update has fetched its lists: enable_architectures adds the
+# architecture of each such package that dpkg does not know yet, before install_packages
+# updates the lists.
+enable_architectures() {
+    local p arch known sudo=()
+    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+    known=" $(dpkg --print-architecture) $(dpkg --print-foreign-architectures | tr '\n' ' ')"
+    for p in "$@"; do
+        [[ $p == *:* ]] || continue
+        arch=${p##*:}
+        [[ $known != *" $arch "* ]] || continue
+        echo "enabling the architecture $arch in dpkg"
+        "${sudo[@]}" dpkg --add-architecture "$arch" || { echo "dpkg --add-architecture $arch failed" >&2; return 1; }
+        known+="$arch "
+    done
+}
 
 install_packages() {
     local wanted=("$@") missing=() p
@@ -68,6 +98,7 @@ install_packages() {
         if [[ " ${LEAN_PACKAGES[*]} " == *" $p "* ]]; then lean+=("$p"); else full+=("$p"); fi
     done
     echo "installing: ${missing[*]}"
+    enable_architectures "${missing[@]}"
     "${sudo[@]}" apt-get update -qq
     [ ${#full[@]} -eq 0 ] ||
         "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${full[@]}" >/dev/null

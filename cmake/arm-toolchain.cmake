@@ -1,0 +1,56 @@
+# Cross-builds the program for one of Debian's ARM architectures, FLOOD_ARM_ARCH (arm64 or
+# armhf), with Debian's cross toolchain (crossbuild-essential-<arch>), against that
+# architecture's SDL 1.2, which multiarch installs beside the host's. Its programs, the
+# unit tests among them, run on the host under qemu-user. cmake/arm64-toolchain.cmake and
+# cmake/armhf-toolchain.cmake name the architecture and include this file:
+#
+#   cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-toolchain.cmake
+#
+# Included without FLOOD_ARM_ARCH, it only defines flood_arm_names, for the host build's
+# ARM suites.
+
+# flood_arm_names(ARCH): the names that Debian's architecture ARCH goes by, as
+#   FLOOD_ARM_TRIPLET  its multiarch triplet (aarch64-linux-gnu, arm-linux-gnueabihf): the
+#                      cross compilers' prefix and the folder of its libraries
+#   FLOOD_ARM_CPU      the processor (aarch64, arm)
+#   FLOOD_ARM_QEMU     the user-mode emulator that runs its programs (qemu-aarch64, qemu-arm)
+# dpkg-architecture knows them; the triplet is empty when it cannot be asked.
+function(flood_arm_names arch)
+  execute_process(COMMAND dpkg-architecture -a ${arch} -qDEB_HOST_MULTIARCH
+                  OUTPUT_VARIABLE triplet OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
+  if(failed)
+    set(triplet "")
+  endif()
+  string(REGEX REPLACE "-.*" "" cpu "${triplet}")
+  set(FLOOD_ARM_TRIPLET "${triplet}" PARENT_SCOPE)
+  set(FLOOD_ARM_CPU "${cpu}" PARENT_SCOPE)
+  set(FLOOD_ARM_QEMU "qemu-${cpu}" PARENT_SCOPE)
+endfunction()
+
+if(NOT FLOOD_ARM_ARCH)
+  return()
+endif()
+
+flood_arm_names(${FLOOD_ARM_ARCH})
+if(NOT FLOOD_ARM_TRIPLET)
+  message(FATAL_ERROR "dpkg-architecture cannot name the architecture '${FLOOD_ARM_ARCH}' (package dpkg-dev)")
+endif()
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${FLOOD_ARM_CPU})
+set(CMAKE_C_COMPILER ${FLOOD_ARM_TRIPLET}-gcc)
+set(CMAKE_CXX_COMPILER ${FLOOD_ARM_TRIPLET}-g++)
+# The loader and the libraries of the architecture are found through multiarch, so qemu
+# needs neither -L nor binfmt. The test programs run through harness/arm/qemu-run.sh,
+# under which they can also start themselves afresh, as the death tests do.
+cmake_path(SET FLOOD_ARM_QEMU_RUN NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../harness/arm/qemu-run.sh")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${FLOOD_ARM_QEMU_RUN} --start ${FLOOD_ARM_QEMU})
+
+# pkg-config must see the architecture's sdl.pc alone: with its default path it would
+# find the host's.
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${FLOOD_ARM_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
+set(ENV{PKG_CONFIG_PATH} "")
+
+# The Debian architecture, for what asks dpkg: dpkg-buildflags gives the hardening for
+# it, and the package is made for it.
+set(ENV{DEB_HOST_ARCH} ${FLOOD_ARM_ARCH})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FLOOD_ARM_ARCH})
