@@ -1,0 +1,104 @@
+// An ARM build of the Linux program, run on the host under qemu-user: FLOOD_QEMU is the
+// emulator of its architecture (qemu-aarch64, qemu-arm), which finds that architecture's
+// loader and libraries through multiarch. Its time() is fixed through a shim built for
+// the same architecture, which qemu's -E puts into the guest's environment alone: set in
+// the test's environment, LD_PRELOAD would also reach the host's qemu, which cannot load
+// an ARM library.
+#include "target.h"
+
+#include <csignal>
+#include <filesystem>
+
+#ifndef FLOOD_QEMU
+#error "FLOOD_QEMU names the user-mode emulator of the program's architecture"
+#endif
+#ifndef FLOOD_BINARY
+#error "FLOOD_BINARY names the ARM program under test"
+#endif
+#ifndef FLOOD_FIXED_TIME
+#error "FLOOD_FIXED_TIME names the shim, built for the program's architecture, that fixes time()"
+#endif
+#ifndef FLOOD_EMULATION_SLOWDOWN
+#error "FLOOD_EMULATION_SLOWDOWN says how much longer an emulated program may take than a native one"
+#endif
+
+namespace {
+
+// ---- constants -------------------------------------------------------------------
+// The native build's wait for the end after a close request, scaled for emulation.
+constexpr int NativeCloseTimeoutMs = 5000;
+constexpr int CloseTimeoutMs = NativeCloseTimeoutMs * FLOOD_EMULATION_SLOWDOWN;
+// qemu's option that sets a variable in the guest's environment; it takes several at
+// once, separated by commas, so a value must hold none.
+constexpr const char* GuestEnvironment = "-E";
+constexpr char GuestEnvironmentSeparator = ',';
+
+// ---- helpers ---------------------------------------------------------------------
+// qemu with its own options, then the program and its arguments.
+Demo Start(const std::vector<std::string>& qemuOptions, const std::vector<std::string>& args,
+           const std::vector<std::string>& env)
+{
+    std::vector<std::string> command{FLOOD_QEMU};
+    command.insert(command.end(), qemuOptions.begin(), qemuOptions.end());
+    command.push_back(FLOOD_BINARY);
+    command.insert(command.end(), args.begin(), args.end());
+    return Spawn(command, env);
+}
+
+}  // namespace
+
+std::string PrepareTarget()
+{
+    for (const char* built : {FLOOD_BINARY, FLOOD_FIXED_TIME})
+        if (!std::filesystem::exists(built))
+            return std::string("the ARM build has not made ") + built;
+    if (std::string(FLOOD_FIXED_TIME).find(GuestEnvironmentSeparator) != std::string::npos)
+        return "qemu's -E would cut the shim's path at its comma: " FLOOD_FIXED_TIME;
+    return "";
+}
+
+void CleanUpTarget() {}
+
+std::string TargetName()
+{
+    return FLOOD_QEMU " " FLOOD_BINARY;
+}
+
+Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+{
+    return Start({}, args, env);
+}
+
+Demo LaunchSeeded(unsigned seed)
+{
+    return Start({GuestEnvironment, "LD_PRELOAD=" FLOOD_FIXED_TIME, GuestEnvironment,
+                  "FLOOD_TEST_TIME=" + std::to_string(seed)},
+                 {}, {});
+}
+
+// glibc's rand() is the same on every architecture, so the host's replay is the guest's.
+Replay ReplaySeeded(unsigned seed)
+{
+    return ReplayRun(seed);
+}
+
+// qemu hands the signals it receives on to the program it runs.
+bool AskToEnd(Demo& demo)
+{
+    return kill(demo.pid, SIGTERM) == 0;
+}
+
+int ExitTimeoutMs()
+{
+    return CloseTimeoutMs;
+}
+
+// SDL_VIDEODRIVER=x11 keeps the video library from trying another driver instead.
+std::vector<NoWindow> NoWindowCases()
+{
+    return {NoWindow{"NoDisplay", {"DISPLAY", "SDL_VIDEODRIVER=x11"}},
+            NoWindow{"UnknownDisplay", {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}},
+            NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}};
+}
+
+void AfterNoWindow() {}

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The ARM program has the hardening that the native one is checked for
+# (tests/install/hardening_test.sh), with the flags that its build used and the
+# architecture's own dpkg-buildflags to compare them with.
+# Usage: hardening_test.sh BINARY FLAGS_FILE ARCH CXX SOURCE_DIR
+# FLAGS_FILE holds the build's hardening flags on its first line and, on its second,
+# whether its build type optimises (optimised or unoptimised).
+set -euo pipefail
+. "$(dirname "$0")/../install/common.sh"
+binary=$1 flags_file=$2 arch=$3 cxx=$4 source=$5
+[ -f "$flags_file" ] || fail "the ARM build wrote no $flags_file"
+{ read -r flags && read -r optimiser; } < "$flags_file" || fail "$flags_file holds not two lines"
+DEB_HOST_ARCH=$arch exec bash "$source/tests/install/hardening_test.sh" "$binary" "$flags" "$optimiser" "$cxx"
