@@ -3,7 +3,8 @@
 // loader and libraries through multiarch. Its time() is fixed through a shim built for
 // the same architecture, which qemu's -E puts into the guest's environment alone: set in
 // the test's environment, LD_PRELOAD would also reach the host's qemu, which cannot load
-// an ARM library.
+// an ARM library. LD_PRELOAD names the shim alone, found through LD_LIBRARY_PATH, since
+// the loader cuts LD_PRELOAD at blanks, which a build folder's path may hold.
 #include "target.h"
 
 #include <csignal>
@@ -28,10 +29,14 @@ namespace {
 // The native build's wait for the end after a close request, scaled for emulation.
 constexpr int NativeCloseTimeoutMs = 5000;
 constexpr int CloseTimeoutMs = NativeCloseTimeoutMs * FLOOD_EMULATION_SLOWDOWN;
-// qemu's option that sets a variable in the guest's environment; it takes several at
-// once, separated by commas, so a value must hold none.
+// qemu's option that sets a variable in the guest's environment. It takes several at
+// once, separated by commas, and the loader's LD_LIBRARY_PATH is a list separated by
+// colons or semicolons, so the shim's folder must hold none of them.
 constexpr const char* GuestEnvironment = "-E";
-constexpr char GuestEnvironmentSeparator = ',';
+constexpr const char* Separators = ",:;";
+
+// ---- state -----------------------------------------------------------------------
+const std::filesystem::path Shim = FLOOD_FIXED_TIME;
 
 // ---- helpers ---------------------------------------------------------------------
 // qemu with its own options, then the program and its arguments.
@@ -52,8 +57,9 @@ std::string PrepareTarget()
     for (const char* built : {FLOOD_BINARY, FLOOD_FIXED_TIME})
         if (!std::filesystem::exists(built))
             return std::string("the ARM build has not made ") + built;
-    if (std::string(FLOOD_FIXED_TIME).find(GuestEnvironmentSeparator) != std::string::npos)
-        return "qemu's -E would cut the shim's path at its comma: " FLOOD_FIXED_TIME;
+    if (Shim.parent_path().string().find_first_of(Separators) != std::string::npos)
+        return "the shim's folder holds one of \"" + std::string(Separators) +
+               "\", at which qemu's -E or the loader would cut it: " + Shim.parent_path().string();
     return "";
 }
 
@@ -71,7 +77,8 @@ Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>
 
 Demo LaunchSeeded(unsigned seed)
 {
-    return Start({GuestEnvironment, "LD_PRELOAD=" FLOOD_FIXED_TIME, GuestEnvironment,
+    return Start({GuestEnvironment, "LD_LIBRARY_PATH=" + Shim.parent_path().string(), GuestEnvironment,
+                  "LD_PRELOAD=" + Shim.filename().string(), GuestEnvironment,
                   "FLOOD_TEST_TIME=" + std::to_string(seed)},
                  {}, {});
 }
