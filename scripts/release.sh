@@ -2,7 +2,8 @@
 # Builds every file of a release into build/release-files/ and prints that folder last:
 #
 #   flood-<version>.tar.gz             the source of the commit
-#   flood_<version>_amd64.deb          the Debian package (scripts/package.sh)
+#   flood_<version>_<arch>.deb         the Debian packages: amd64 (scripts/package.sh),
+#                                      arm64 and armhf (scripts/arm.sh)
 #   flood-<version>-windows-x64.zip    the Windows program (scripts/windows.sh)
 #   flood-<version>.html               the page in one file, which opens from disk
 #   flood-<version>-web.zip            the page's folder, to serve
@@ -154,6 +155,9 @@ take() {
     cp "$file" "$PARTIAL/"
 }
 take "the Debian package" "flood_${version}_amd64.deb" bash "$tree/scripts/package.sh"
+for arch in "${ARM_ARCHITECTURES[@]}"; do
+    take "the $arch package" "flood_${version}_$arch.deb" bash "$tree/scripts/arm.sh" "$arch"
+done
 take "the Windows program" "$name-windows-x64.zip" bash "$tree/scripts/windows.sh"
 
 step "building the page"

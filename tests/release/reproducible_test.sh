@@ -57,11 +57,9 @@ expect_release() {
 }
 
 # The files every release holds, and SHA256SUMS has the checksum of each of them.
-expected=("flood-$version.tar.gz" "flood_${version}_amd64.deb" "flood-$version-windows-x64.zip"
-          "flood-$version.html" "flood-$version-web.zip")
-if [ -f "$source/scripts/arm.sh" ]; then
-    expected+=("flood_${version}_arm64.deb" "flood_${version}_armhf.deb")
-fi
+expected=("flood-$version.tar.gz" "flood_${version}_amd64.deb" "flood_${version}_arm64.deb"
+          "flood_${version}_armhf.deb" "flood-$version-windows-x64.zip" "flood-$version.html"
+          "flood-$version-web.zip")
 check_complete() {
     local folder=$1 file
     for file in "${expected[@]}"; do
