@@ -3,6 +3,8 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #ifndef FLOOD_BINARY
 #error "FLOOD_BINARY names the demo under test"
@@ -34,9 +36,17 @@ Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>
     return Spawn(command, env);
 }
 
+// LD_PRELOAD names the shim alone, found through LD_LIBRARY_PATH: the loader cuts
+// LD_PRELOAD at blanks, which a build folder's path may hold.
 Demo LaunchSeeded(unsigned seed)
 {
-    return Launch({}, {"LD_PRELOAD=" FLOOD_FIXED_TIME, "FLOOD_TEST_TIME=" + std::to_string(seed)});
+    const std::filesystem::path shim = FLOOD_FIXED_TIME;
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    std::string path = shim.parent_path().string();
+    if (before != nullptr && *before != '\0')
+        path += std::string(":") + before;
+    return Launch({}, {"LD_LIBRARY_PATH=" + path, "LD_PRELOAD=" + shim.filename().string(),
+                       "FLOOD_TEST_TIME=" + std::to_string(seed)});
 }
 
 Replay ReplaySeeded(unsigned seed)

@@ -21,13 +21,19 @@ bool ShowsTheEnd(const Capture& c)
 
 }  // namespace
 
-Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen)
+Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen)
 {
     Capture last = Grab(window);
     int unchanged = 0;
     for (int waited = 0; waited < FloodTimeoutMs; waited += GrabEveryMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(GrabEveryMs));
         Capture now = Grab(window);
+        if (now.w == 0) {
+            const Window again = WaitForWindow(PictureWidth, PictureHeight, GrabEveryMs * 2);
+            if (again != 0)
+                window = again;
+            continue;
+        }
         if (now.w != PictureWidth)
             continue;
         const Statistics s = Parse(ReadText(now));

@@ -14,6 +14,8 @@ constexpr int GrabEveryMs = 100;
 // "Thread:0 (") and has stopped changing. A picture that merely holds still, as a demo
 // starved of processor time may, is not taken. What the overlay showed on the way is
 // kept in `seen`. An empty capture (w 0) when no final frame appears in time.
-Capture WaitForFinalFrame(Window window, std::vector<Statistics>* seen);
+// Should `window` vanish (a window of the same size that the video library dropped, taken
+// under load for the demo's), the demo's window is found again and `window` names it.
+Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen);
 
 #endif

@@ -140,13 +140,20 @@ void StopXServer()
     Server = 0;
 }
 
+// The video library maps and drops windows of the same size at start-up: a window is
+// taken only when it is still there one poll later.
 Window WaitForWindow(int w, int h, int timeoutMs)
 {
     Window window = 0;
+    Window before = 0;
     PollUntil(
         [&] {
-            window = FindWindow(DefaultRootWindow(Connection), w, h, 2);
-            return window != 0;
+            const Window now = FindWindow(DefaultRootWindow(Connection), w, h, 2);
+            const bool stayed = now != 0 && now == before;
+            before = now;
+            if (stayed)
+                window = now;
+            return stayed;
         },
         timeoutMs);
     return window;

@@ -14,7 +14,8 @@ void StopXServer();
 // An X window id; Xlib's headers stay out of the tests, whose names they would clash with.
 using Window = unsigned long;
 
-// The mapped top-level window of exactly w x h pixels, or 0 if none appears in time.
+// The mapped top-level window of exactly w x h pixels that stays mapped from one poll to
+// the next, or 0 if none appears in time.
 Window WaitForWindow(int w, int h, int timeoutMs);
 
 // Waits up to `timeoutMs` for the window to be destroyed; false if it still exists.

@@ -17,7 +17,7 @@ fail() {
 }
 
 others=(-DFLOOD_E2E_TESTS=OFF -DFLOOD_WEB_TESTS=OFF -DFLOOD_WINE_TESTS=OFF -DFLOOD_PACKAGE_TESTS=OFF
-        -DFLOOD_RELEASE_TESTS=OFF -DFLOOD_BENCHMARKS=OFF)
+        -DFLOOD_RELEASE_TESTS=OFF -DFLOOD_ARM64_TESTS=OFF -DFLOOD_ARMHF_TESTS=OFF -DFLOOD_BENCHMARKS=OFF)
 # configure NAME ARGUMENT...: the status of a fresh configure, its output in $work/NAME.log.
 configure() {
     local name=$1
