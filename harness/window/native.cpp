@@ -1,7 +1,7 @@
-// The Linux build run directly; its time() is fixed through a preloaded shim.
+// The Linux build run directly; its time() is fixed through a preloaded shim. What it
+// shares with an ARM build under qemu is in linux_program.cpp.
 #include "target.h"
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -49,27 +49,7 @@ Demo LaunchSeeded(unsigned seed)
                        "FLOOD_TEST_TIME=" + std::to_string(seed)});
 }
 
-Replay ReplaySeeded(unsigned seed)
-{
-    return ReplayRun(seed);
-}
-
-bool AskToEnd(Demo& demo)
-{
-    return kill(demo.pid, SIGTERM) == 0;
-}
-
 int ExitTimeoutMs()
 {
     return CloseTimeoutMs;
 }
-
-// SDL_VIDEODRIVER=x11 keeps the video library from trying another driver instead.
-std::vector<NoWindow> NoWindowCases()
-{
-    return {NoWindow{"NoDisplay", {"DISPLAY", "SDL_VIDEODRIVER=x11"}},
-            NoWindow{"UnknownDisplay", {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}},
-            NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}};
-}
-
-void AfterNoWindow() {}

@@ -4,10 +4,10 @@
 // the same architecture, which qemu's -E puts into the guest's environment alone: set in
 // the test's environment, LD_PRELOAD would also reach the host's qemu, which cannot load
 // an ARM library. LD_PRELOAD names the shim alone, found through LD_LIBRARY_PATH, since
-// the loader cuts LD_PRELOAD at blanks, which a build folder's path may hold.
+// the loader cuts LD_PRELOAD at blanks, which a build folder's path may hold. What it
+// shares with the Linux build run directly is in linux_program.cpp.
 #include "target.h"
 
-#include <csignal>
 #include <filesystem>
 
 #ifndef FLOOD_QEMU
@@ -83,29 +83,7 @@ Demo LaunchSeeded(unsigned seed)
                  {}, {});
 }
 
-// glibc's rand() is the same on every architecture, so the host's replay is the guest's.
-Replay ReplaySeeded(unsigned seed)
-{
-    return ReplayRun(seed);
-}
-
-// qemu hands the signals it receives on to the program it runs.
-bool AskToEnd(Demo& demo)
-{
-    return kill(demo.pid, SIGTERM) == 0;
-}
-
 int ExitTimeoutMs()
 {
     return CloseTimeoutMs;
 }
-
-// SDL_VIDEODRIVER=x11 keeps the video library from trying another driver instead.
-std::vector<NoWindow> NoWindowCases()
-{
-    return {NoWindow{"NoDisplay", {"DISPLAY", "SDL_VIDEODRIVER=x11"}},
-            NoWindow{"UnknownDisplay", {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}},
-            NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}};
-}
-
-void AfterNoWindow() {}
