@@ -36,7 +36,7 @@ configure missing-auto "${missing[@]}" -DFLOOD_WORKFLOWS_TESTS=AUTO || fail "AUT
 expect_in missing-auto "Suite WORKFLOWS off: "
 expect_in missing-auto "actionlint in FLOOD_WORKFLOW_LINTER ($work/no-linter) (bash tests/workflows/install_linter.sh"
 [ "$(grep -c 'Suite WORKFLOWS off' "$work/missing-auto.log")" -eq 1 ] || fail "not one line for the suite"
-grep -qE -- '--   WORKFLOWS +AUTO +off: lacks actionlint' "$work/missing-auto.log" || fail "the table does not show WORKFLOWS off"
+grep -qE -- '--   WORKFLOWS +AUTO +off: lacks .*actionlint' "$work/missing-auto.log" || fail "the table does not show WORKFLOWS off"
 if configure missing-on "${missing[@]}" -DFLOOD_WORKFLOWS_TESTS=ON; then
     fail "ON with a missing tool did not stop configure"
 fi
