@@ -34,8 +34,10 @@ BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
 RELEASE_PACKAGES=(coreutils tar gzip python3 "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
 TEST_PACKAGES+=(diffoscope-minimal unzip)
 # Installed without what they recommend: diffoscope-minimal recommends every tool that it
-# can call, ffmpeg and R among them.
-LEAN_PACKAGES=(diffoscope-minimal)
+# can call, ffmpeg and R among them; wine64 recommends wine32, which apt takes for armhf
+# once the ARM architectures are enabled, and whose ARM loader the wine command then
+# prefers.
+LEAN_PACKAGES=(diffoscope-minimal wine wine64)
 
 # The ARM builds, one for each of ARM_ARCHITECTURES (scripts/arm.sh ARCH): Debian's cross
 # toolchain and the architecture's SDL 1.2 beside the host's (multiarch), ARCH standing

@@ -10,6 +10,7 @@
 #include "replay.h"
 #include "screen.h"
 #include "target.h"
+#include "target_session.h"
 #include "xserver.h"
 
 #include <gtest/gtest.h>
@@ -40,23 +41,7 @@ constexpr long long FloodedCases = 100000;  // the large region of a grid holds 
 constexpr unsigned LargeFloodSeed = 20261230u;
 constexpr int StallMs = 2000;
 
-class XServer : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string error = StartXServer();
-        ASSERT_TRUE(error.empty()) << error;
-        error = PrepareTarget();
-        ASSERT_TRUE(error.empty()) << error;
-    }
-    void TearDown() override
-    {
-        CleanUpTarget();
-        StopXServer();
-    }
-};
-
-const auto* const Registered = ::testing::AddGlobalTestEnvironment(new XServer);
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new TargetSession);
 
 void Sleep(int ms)
 {

@@ -4,6 +4,7 @@
 // (tests/wine/windows/platform_probe.cpp) takes the readings inside Windows, against the
 // system's wall clock; these tests judge them.
 #include "target.h"
+#include "target_session.h"
 #include "wine_run.h"
 #include "xserver.h"
 
@@ -32,22 +33,7 @@ constexpr long long ReadingMs = 1;
 // ---- the session -------------------------------------------------------------------
 // The probe runs in the prefix that the end-to-end tests use, on a private X server as
 // they do.
-class WineSession : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        std::string error = StartXServer();
-        if (error.empty())
-            error = PrepareTarget();
-        ASSERT_TRUE(error.empty()) << error;
-    }
-    void TearDown() override
-    {
-        CleanUpTarget();
-        StopXServer();
-    }
-};
-const auto* const Registered = ::testing::AddGlobalTestEnvironment(new WineSession);
+const auto* const Registered = ::testing::AddGlobalTestEnvironment(new TargetSession);
 
 // ---- the probe -----------------------------------------------------------------------
 struct Readings {
