@@ -46,6 +46,15 @@ int Shell(const std::string& command, std::string* output)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A word the shell takes as it stands, whatever blanks or quotes it holds.
+std::string Quoted(const std::string& word)
+{
+    std::string quoted = "'";
+    for (const char c : word)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // apt-get as root, waiting for the lock that another apt-get may hold.
 std::string AptGet(const std::string& arguments)
 {
@@ -117,7 +126,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
 
     std::string out;
     installed = true;
-    ASSERT_EQ(Shell(AptGet("install " + deb), &out), 0) << "apt-get install failed:\n" << out;
+    ASSERT_EQ(Shell(AptGet("install " + Quoted(deb)), &out), 0) << "apt-get install failed:\n" << out;
     ASSERT_EQ(Status(), Installed);
     for (const std::string& file : files)
         EXPECT_TRUE(Exists(Prefix + file)) << Prefix + file << " was not installed";
