@@ -63,7 +63,7 @@ Flood DesktopFloodInItsWindow()
 Flood WineFlood(int frames)
 {
     Demo demo = LaunchSeeded(Seed);
-    Window window = WaitForWindow(PictureWidth, PictureHeight, WindowTimeoutMs);
+    Window window = WaitForWindow(PictureWidth, PictureHeight, WindowTimeoutMs * Slowdown());
     if (window == 0)
         Fail("no window of the Windows build appeared");
     std::vector<Statistics> seen;

@@ -53,3 +53,8 @@ int ExitTimeoutMs()
 {
     return CloseTimeoutMs;
 }
+
+int Slowdown()
+{
+    return 1;
+}

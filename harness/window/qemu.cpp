@@ -87,3 +87,8 @@ int ExitTimeoutMs()
 {
     return CloseTimeoutMs;
 }
+
+int Slowdown()
+{
+    return FLOOD_EMULATION_SLOWDOWN;
+}

@@ -1,12 +1,14 @@
 #include "screen.h"
 
+#include "target.h"
+
 #include <chrono>
 #include <string>
 #include <thread>
 
 namespace {
 
-constexpr int FloodTimeoutMs = 180000;
+constexpr int FloodTimeoutMs = 180000;  // for the Linux build run directly
 // Only the final frame's first line reads so: every earlier frame queued a generation.
 const std::string FinalFirstLine = "Thread:0 (";
 // The final frame must also hold still this long, so that a frame read while the demo
@@ -25,7 +27,7 @@ Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen)
 {
     Capture last = Grab(window);
     int unchanged = 0;
-    for (int waited = 0; waited < FloodTimeoutMs; waited += GrabEveryMs) {
+    for (int waited = 0; waited < FloodTimeoutMs * Slowdown(); waited += GrabEveryMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(GrabEveryMs));
         Capture now = Grab(window);
         if (now.w == 0) {

@@ -32,6 +32,9 @@ Replay ReplaySeeded(unsigned seed);
 bool AskToEnd(Demo& demo);
 // How long the demo may take to end once asked, by a close request or AskToEnd.
 int ExitTimeoutMs();
+// How many times longer than the Linux build run directly the demo may take to show its
+// window and to flood: 1, or the slowdown of an emulator.
+int Slowdown();
 
 // The ways of starting the demo without a window it can open, and what to do after each.
 struct NoWindow {

@@ -188,6 +188,11 @@ int ExitTimeoutMs()
     return CloseTimeoutMs;
 }
 
+int Slowdown()
+{
+    return 1;
+}
+
 std::vector<NoWindow> NoWindowCases()
 {
     return {NoWindow{"NoDisplay", {"DISPLAY"}}, NoWindow{"UnknownDisplay", {"DISPLAY=:9999"}},

@@ -81,7 +81,7 @@ protected:
     {
         demo = started;
         ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
-        window = WaitForWindow(Width, Height, WindowTimeoutMs);
+        window = WaitForWindow(Width, Height, WindowTimeoutMs * Slowdown());
         ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
     }
 

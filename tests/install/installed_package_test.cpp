@@ -137,7 +137,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     ASSERT_TRUE(error.empty()) << error;
     demo = LaunchSeeded(Seed);
     ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
-    Window window = WaitForWindow(Width, Height, WindowTimeoutMs);
+    Window window = WaitForWindow(Width, Height, WindowTimeoutMs * Slowdown());
     ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
     std::vector<Statistics> seen;
     const Capture final = WaitForFinalFrame(window, &seen);
