@@ -11,12 +11,38 @@ namespace {
 int Allocations = 0;
 }
 
-void* operator new(std::size_t size)
+// Every form of new and delete is replaced, so that all of them meet in malloc and free:
+// a library that allocates through a form left to the runtime (GoogleTest's nothrow new
+// with Debian 13's compiler) would otherwise free through ours, which the address
+// sanitizer reports as a mismatch.
+static void* Counted(std::size_t size) noexcept
 {
     ++Allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
+    return std::malloc(size == 0 ? 1 : size);
+}
+
+void* operator new(std::size_t size)
+{
+    if (void* p = Counted(size))
         return p;
     throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t size)
+{
+    if (void* p = Counted(size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Counted(size);
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return Counted(size);
 }
 
 void operator delete(void* p) noexcept
@@ -24,7 +50,27 @@ void operator delete(void* p) noexcept
     std::free(p);
 }
 
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }
