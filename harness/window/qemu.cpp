@@ -34,6 +34,11 @@ constexpr int CloseTimeoutMs = NativeCloseTimeoutMs * FLOOD_EMULATION_SLOWDOWN;
 // colons or semicolons, so the shim's folder must hold none of them.
 constexpr const char* GuestEnvironment = "-E";
 constexpr const char* Separators = ",:;";
+// The video library draws the window through OpenGL where Mesa is installed for the
+// guest's architecture, and Mesa's software rasteriser under emulation takes minutes a
+// run: the guest draws with the video library's own software paths instead.
+constexpr const char* SoftwareDrawing[] = {"SDL12COMPAT_OPENGL_SCALING=0", "SDL_FRAMEBUFFER_ACCELERATION=0",
+                                           "SDL_RENDER_DRIVER=software"};
 
 // ---- state -----------------------------------------------------------------------
 const std::filesystem::path Shim = FLOOD_FIXED_TIME;
@@ -44,6 +49,8 @@ Demo Start(const std::vector<std::string>& qemuOptions, const std::vector<std::s
            const std::vector<std::string>& env)
 {
     std::vector<std::string> command{FLOOD_QEMU};
+    for (const char* setting : SoftwareDrawing)
+        command.insert(command.end(), {GuestEnvironment, setting});
     command.insert(command.end(), qemuOptions.begin(), qemuOptions.end());
     command.push_back(FLOOD_BINARY);
     command.insert(command.end(), args.begin(), args.end());
