@@ -24,24 +24,30 @@ configure() {
     shift
     "$cmake" -S "$source" -B "$work/$name" "${others[@]}" "$@" > "$work/$name.log" 2>&1
 }
+# expect_in NAME TEXT: the configure said TEXT, which CMake may have broken over lines
+# (where it does depends on the folder's name); runs of blanks count as one.
 expect_in() {
-    local name=$1 text=$2
-    grep -qF -- "$text" "$work/$name.log" || fail "$name: configure did not say \"$text\"; it said:
+    local name=$1 text
+    text=$(tr -s ' ' <<< "$2")
+    tr '\n' ' ' < "$work/$name.log" | tr -s ' ' | grep -qF -- "$text" ||
+        fail "$name: configure did not say \"$text\"; it said:
 $(cat "$work/$name.log")"
 }
 
-# A missing linter: the workflow lint.
-missing=(-DFLOOD_FUZZ_TESTS=OFF -DFLOOD_WORKFLOW_LINTER="$work/no-linter")
+# A missing linter: the workflow lint, with a Node.js of the test's own, so that the
+# linter is all it lacks whether the machine has Node.js or not.
+node=$work/node
+printf '#!/bin/sh\nexit 0\n' > "$node"
+chmod +x "$node"
+missing=(-DFLOOD_FUZZ_TESTS=OFF -DFLOOD_NODE="$node" -DFLOOD_WORKFLOW_LINTER="$work/no-linter")
 configure missing-auto "${missing[@]}" -DFLOOD_WORKFLOWS_TESTS=AUTO || fail "AUTO with a missing tool stopped configure"
-expect_in missing-auto "Suite WORKFLOWS off: "
-expect_in missing-auto "actionlint in FLOOD_WORKFLOW_LINTER ($work/no-linter) (bash tests/workflows/install_linter.sh"
+expect_in missing-auto "Suite WORKFLOWS off: the forge's workflows checked by actionlint needs actionlint in FLOOD_WORKFLOW_LINTER ($work/no-linter) (bash tests/workflows/install_linter.sh $work/no-linter)"
 [ "$(grep -c 'Suite WORKFLOWS off' "$work/missing-auto.log")" -eq 1 ] || fail "not one line for the suite"
 grep -qE -- '--   WORKFLOWS +AUTO +off: lacks .*actionlint' "$work/missing-auto.log" || fail "the table does not show WORKFLOWS off"
 if configure missing-on "${missing[@]}" -DFLOOD_WORKFLOWS_TESTS=ON; then
     fail "ON with a missing tool did not stop configure"
 fi
-expect_in missing-on "FLOOD_WORKFLOWS_TESTS=ON, but"
-expect_in missing-on "actionlint in FLOOD_WORKFLOW_LINTER"
+expect_in missing-on "FLOOD_WORKFLOWS_TESTS=ON, but the forge's workflows checked by actionlint needs actionlint in FLOOD_WORKFLOW_LINTER"
 
 # A clang that is present but cannot compile: the fuzzer.
 broken=$work/clang++
