@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The installed manual page renders without a warning, under groff's full warnings and
 # man's, and documents what the program says and shows: every message that the driver
-# can print, the overlay's three line labels, and the project's version.
-# Usage: man_page_test.sh CMAKE BUILD_DIR SOURCE_DIR VERSION
+# can print and every line of the overlay, as FACTS (man_page_facts) has the program form
+# them, and the project's version.
+# Usage: man_page_test.sh CMAKE BUILD_DIR FACTS VERSION
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-cmake=$1 build=$2 source=$3 version=$4
+cmake=$1 build=$2 facts=$3 version=$4
+# A locale that every system has, so that the caller's cannot make man warn or the
+# rendering differ.
+export LC_ALL=C.UTF-8
 install_tree "$cmake" "$build"
 page=$prefix/share/man/man6/flood.6.gz
 [ -f "$page" ] || fail "no compressed manual page in share/man/man6"
@@ -24,21 +28,25 @@ for section in NAME SYNOPSIS DESCRIPTION "EXIT STATUS" DIAGNOSTICS ENVIRONMENT; 
 done
 grep -q "flood $version" <<< "$text" || fail "the page does not name flood $version"
 
-# The messages as the driver forms them: its one format, with each reason it reports.
-format=$(sed -n 's/.*fprintf(stderr, "\(flood: [^"]*\)".*/\1/p' "$source/src/app/driver.cpp")
-[ -n "$format" ] || fail "found no message format in src/app/driver.cpp"
-mapfile -t failures < <(grep -o 'Report("[^"]*")' "$source/src/app/driver.cpp" | sed 's/Report("\(.*\)")/\1/' | sort -u)
-[ ${#failures[@]} -gt 0 ] || fail "found no reported failures in src/app/driver.cpp"
-for failed in "${failures[@]}"; do
-    message=${format/\%s/$failed}
-    message=${message%%\%s*}
-    grep -qF "${message% }" <<< "$text" || fail "the page does not give the message \"$message<reason>\""
-done
-
-# The overlay's labels as the program formats them, the blanks in them included.
-labels=$(sed -n 's/.*StatisticsFormat = "\(.*\)";/\1/p' "$source/src/app/overlay.cpp" | sed 's/\\n/\n/g' | sed 's/:.*/:/')
-[ "$(wc -l <<< "$labels")" -eq 3 ] || fail "found no three-line format in src/app/overlay.cpp"
-while IFS= read -r label; do
-    grep -qF "$label" <<< "$text" || fail "the page does not show the overlay line \"$label\""
-done <<< "$labels"
-echo "the manual page renders without warnings and gives all ${#failures[@]} messages and 3 overlay lines"
+# What the program says and shows, each in the page with the page's own placeholders:
+# "reason" for SDL's reason, and a, b, n and t for the overlay's four numbers.
+facts_said=$("$facts") || fail "$facts could not form what the program says and shows"
+messages=0 overlay_lines=0
+while IFS= read -r fact; do
+    kind=${fact%% *} line=${fact#* }
+    line=${line%"${line##*[! ]}"}
+    case $kind in
+        message)
+            line=${line//\{reason\}/reason}
+            grep -qF "$line" <<< "$text" || fail "the page does not give the message \"$line\""
+            messages=$((messages + 1)) ;;
+        overlay)
+            line=${line//\{queued\}/a} line=${line//\{largest\}/b}
+            line=${line//\{filled\}/n} line=${line//\{ms\}/t}
+            grep -qF "$line" <<< "$text" || fail "the page does not show the overlay line \"$line\""
+            overlay_lines=$((overlay_lines + 1)) ;;
+        *) fail "$facts printed an unknown fact: $fact" ;;
+    esac
+done <<< "$facts_said"
+[ "$messages" -gt 0 ] && [ "$overlay_lines" -gt 0 ] || fail "$facts gave no message or no overlay line"
+echo "the manual page renders without warnings and gives all $messages messages and $overlay_lines overlay lines"

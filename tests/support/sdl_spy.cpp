@@ -102,6 +102,10 @@ int __wrap_SDL_Flip(SDL_Surface*)
         Spy.onFlip();
     ++Spy.flipCalls;
     Spy.flippedWhileLocked = Spy.flippedWhileLocked || Spy.depth != 0;
+    if (Spy.flipCalls == Spy.refuseFlip) {
+        SDL_SetError("%s", Refusal);
+        return -1;
+    }
     return 0;
 }
 

@@ -26,6 +26,7 @@ struct SdlSpy {
     int depth = 0;                    // locks held
     int refuseLock = 0;               // the lock call that fails; 0: none
     bool refuseFill = false;          // SDL_FillRect fails
+    int refuseFlip = 0;               // the flip call that fails; 0: none
     bool flippedWhileLocked = false;
     bool needsLock = false;           // the video surface claims to need locking
     bool scramble = false;            // the new video surface starts as Garbage
