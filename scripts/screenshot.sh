@@ -70,7 +70,10 @@ grab() {
     fail "the window never held still"
 }
 
-LD_PRELOAD=$PWD/$build/frame_hold.so FLOOD_TEST_TIME=$SEED FLOOD_HOLD_EVERY=$EVERY \
+# The loader splits LD_PRELOAD at blanks, and a clone's path may hold some: the hold goes
+# in by its name, found in LD_LIBRARY_PATH, which is split only at colons.
+LD_LIBRARY_PATH=$PWD/$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} LD_PRELOAD=frame_hold.so \
+    FLOOD_TEST_TIME=$SEED FLOOD_HOLD_EVERY=$EVERY \
     FLOOD_HOLD_ANNOUNCE=$work/announce FLOOD_HOLD_REPLY=$work/reply "$build/flood" &
 demo=$!
 window=
