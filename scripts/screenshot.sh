@@ -13,9 +13,43 @@
 # Nothing is drawn here: the preloaded scripts/frame_hold.cpp holds the demo after each
 # chosen frame until its window has been grabbed, so every picture is a frame the demo
 # showed, and the script knows which one.
+#
+# Whatever way the script ends (done, failed, Ctrl-C, SIGTERM, SIGHUP), the demo and the
+# Xvfb it started end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
+
+fail() {
+    echo "screenshot: $*" >&2
+    exit 1
+}
+work=
+server=
+demo=
+# Ends the demo before its server: a demo whose server has gone hangs in its own exit
+# (Xlib's fatal I/O error exits, and SDL's exit handler then waits on the dead connection
+# for good). SIGKILL, since SDL turns a SIGTERM into a quit event that the demo reads only
+# once its flood has ended. A second signal must not cut this short.
+cleanup() {
+    trap '' HUP INT TERM
+    if [ -n "$demo" ]; then
+        kill -KILL "$demo" 2>/dev/null || true
+        wait "$demo" 2>/dev/null || true
+    fi
+    if [ -n "$server" ]; then
+        kill -TERM "$server" 2>/dev/null || true
+        wait "$server" 2>/dev/null || true
+    fi
+    [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+# A signal ends the script through its exit trap, with the shell's usual status, once the
+# command in the foreground (an install, the build, a grab) has ended.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 install_packages "${SHOT_PACKAGES[@]}"
 
 # The seed puts the start near the middle of the grid's large free region: 308,643 cells
@@ -43,17 +77,6 @@ mkfifo "$work/displayfd" "$work/announce" "$work/reply"
 exec 3<> "$work/displayfd" 4<> "$work/announce" 5<> "$work/reply"
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
 server=$!
-demo=
-cleanup() {
-    [ -n "$demo" ] && kill "$demo" 2>/dev/null || true
-    kill "$server" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "screenshot: $*" >&2
-    exit 1
-}
 read -r -t 10 number <&3 || true
 export DISPLAY=:${number:?Xvfb did not report its display}
 
