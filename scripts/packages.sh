@@ -9,10 +9,15 @@ TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-de
 TEST_PACKAGES+=(lintian devscripts appstream python3-debian)
 # The release script's tests clone the repository.
 TEST_PACKAGES+=(git)
+# The screenshot script's test grabs frames, but makes no pictures.
+TEST_PACKAGES+=(x11-apps x11-utils)
 # The text fuzzer: clang with its libFuzzer runtime.
 TEST_PACKAGES+=(clang libclang-rt-dev)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
-SHOT_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils imagemagick gifsicle)
+# The screenshot script grabs the window with xwd (x11-apps), finds it with xwininfo
+# (x11-utils), and makes the pictures with ImageMagick and gifsicle.
+SHOT_GRAB_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils)
+SHOT_PACKAGES=("${SHOT_GRAB_PACKAGES[@]}" imagemagick gifsicle)
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
 
 # The page: Debian's emscripten builds it, python3 serves it; the tests and benchmarks

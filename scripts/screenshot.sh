@@ -14,6 +14,9 @@
 # chosen frame until its window has been grabbed, so every picture is a frame the demo
 # showed, and the script knows which one.
 #
+#   bash scripts/screenshot.sh --until N   grabs the held frames up to frame N, then stops
+#                                          and makes no pictures: a quick check of the hold
+#
 # Whatever way the script ends (done, failed, Ctrl-C, SIGTERM, SIGHUP), the demo and the
 # Xvfb it started end with it.
 set -euo pipefail
@@ -50,7 +53,18 @@ trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-install_packages "${SHOT_PACKAGES[@]}"
+until_frame=
+case "$#:${1-}" in
+    0:) ;;
+    2:--until) until_frame=$2 ;;
+    *) fail "usage: bash scripts/screenshot.sh [--until FRAME]" ;;
+esac
+[[ -z $until_frame || $until_frame =~ ^[1-9][0-9]*$ ]] || fail "--until takes a frame number, not '$until_frame'"
+if [ -n "$until_frame" ]; then
+    install_packages "${SHOT_GRAB_PACKAGES[@]}"
+else
+    install_packages "${SHOT_PACKAGES[@]}"
+fi
 
 # The seed puts the start near the middle of the grid's large free region: 308,643 cells
 # filled in 755 generations, so 756 frames.
@@ -109,6 +123,11 @@ while :; do
     fi
     grab "$work/$frame.xwd"
     frames+=("$frame")
+    if [ -n "$until_frame" ] && { [ "$frame" -ge "$until_frame" ] || [ "$kind" = final ]; }; then
+        # The demo is still held; the exit trap ends it.
+        echo "held and grabbed frames ${frames[*]}"
+        exit 0
+    fi
     echo >&5
     [ "$kind" = final ] && break
 done
