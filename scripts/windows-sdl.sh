@@ -15,8 +15,8 @@
 # has a blank or a letter beyond ASCII, in which SDL's configure cannot build.
 #
 # The fetch asks apt with a sources list and a state folder of its own (a deb-src entry
-# for bookworm, signed by the Debian archive keyring, at the host's Debian mirror or
-# deb.debian.org), so nothing under /etc/apt changes and the system's package lists are
+# for bookworm, signed by the Debian archive keyring, at the Debian mirror that the host's
+# apt already uses), so nothing under /etc/apt changes and the system's package lists are
 # neither updated nor left with an extra entry. apt checks the files against the signed
 # index, the script checks the .dsc against the SHA-256 below and the tarballs against the
 # .dsc. A finished build is reused while this script is unchanged.
@@ -37,7 +37,6 @@ SOURCE_SUITE=bookworm
 DSC=${SOURCE_PACKAGE}_$SOURCE_VERSION.dsc
 DSC_SHA256=ff6cf187235703226f91af9d636255c5d7141bf1a693aa37293ceeb11430cc33
 KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
-FALLBACK_MIRROR=http://deb.debian.org/debian
 HOST=x86_64-w64-mingw32
 # Debian cuts the libraries in sdl.pc down to -lSDL, which loses the entry point's
 # libraries (-lmingw32 -lSDLmain -mwindows) that a Windows program needs.
@@ -104,13 +103,15 @@ source_complete() {
         "$folder/$DSC" | (cd "$folder" && sha256sum --check --quiet --status)
 }
 
-# The host's own Debian mirror when apt knows one, so that a local mirror or proxy serves
-# the fetch too.
+# The host's own Debian mirror, which apt already uses (with its proxy, if any); the
+# script knows no mirror of its own.
 debian_mirror() {
     local uri
     uri=$(apt-get indextargets --format '$(REPO_URI)' "Created-By: Packages" "Label: Debian" 2>/dev/null |
         head -n 1) || true
-    echo "${uri:-$FALLBACK_MIRROR}"
+    [ -n "$uri" ] || fail "apt knows no Debian mirror to fetch $SOURCE_PACKAGE's source from: add the" \
+        "Debian mirror you use to apt's sources (/etc/apt/sources.list.d/) and run apt-get update"
+    echo "$uri"
 }
 
 # apt's first error in LOG, or else its first warning, or else its last line.
