@@ -34,6 +34,12 @@ WINDOWS_PACKAGES=(cmake pkg-config zip "${WINDOWS_SDL_PACKAGES[@]}")
 TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
 BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
 
+# The classic SDL built from the same source for this machine (scripts/classic-sdl.sh
+# host), which scripts/test-classic-sdl.sh tests against: its X11 video driver needs the
+# X11 headers and those of the X extensions.
+HOST_SDL_PACKAGES=(gcc make dpkg-dev patch debian-archive-keyring libx11-dev libxext-dev)
+TEST_PACKAGES+=("${HOST_SDL_PACKAGES[@]}")
+
 # The release: the tools that pack its tarball and the page's zip, and every build above.
 # Its reproducibility test compares releases with diffoscope, which reads zips with unzip.
 RELEASE_PACKAGES=(coreutils tar gzip python3 "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
