@@ -1,25 +1,49 @@
 #!/usr/bin/env bash
-# Builds and runs the tests against the classic SDL 1.2 (Debian's libsdl1.2-dev) without
-# installing it: its packages are unpacked into build/classic-sdl and found through
-# pkg-config, so the installed libsdl1.2-compat-dev stays as it is.
+# Builds and runs the tests against the classic SDL 1.2 without installing it: the
+# library that scripts/classic-sdl.sh builds for this machine from Debian 12's libsdl1.2
+# source (on any release: Debian 13 gives sdl12-compat the classic packages' names), found
+# through pkg-config and loaded through LD_LIBRARY_PATH, so the installed
+# libsdl1.2-compat-dev stays as it is. It stops, naming what it found, unless both the
+# build and the programs it makes take the classic library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
+. scripts/path_from.sh
 install_packages "${TEST_PACKAGES[@]}"
 
-root=$PWD/build/classic-sdl/root
-mkdir -p "$root"
-(
-    cd build/classic-sdl
-    apt-get download libsdl1.2-dev libsdl1.2debian libcaca0 >/dev/null
-    for deb in ./*.deb; do dpkg -x "$deb" root; done
-)
-libdir=$(dirname "$(find "$root" -name sdl.pc | head -n 1)")
-sed -i "s|^prefix=.*|prefix=$root/usr|" "$libdir/sdl.pc"
-export PKG_CONFIG_PATH=$libdir
-export LD_LIBRARY_PATH=$(dirname "$libdir")
+CLASSIC_VERSION=1.2.15
+BUILD=build/classic
+LIBRARY=libSDL-1.2.so.0
+
+fail() {
+    echo "test-classic-sdl: $*" >&2
+    exit 1
+}
+
+prefix=$(path_from bash scripts/classic-sdl.sh host)
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+export LD_LIBRARY_PATH=$prefix/lib${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}
+found=$(pkg-config --modversion sdl) || fail "pkg-config finds no sdl in $PKG_CONFIG_PATH"
+[ "$found" = "$CLASSIC_VERSION" ] ||
+    fail "pkg-config finds SDL $found ($(pkg-config --variable=libdir sdl)), not the classic $CLASSIC_VERSION"
+
+# PROGRAM loads the library of the classic prefix, as the loader resolves it here.
+loads_classic() {
+    local program=$1 loaded
+    loaded=$(ldd "$program") || fail "ldd cannot read $program"
+    loaded=$(awk -v name="$LIBRARY" '$1 == name { print $3 }' <<< "$loaded")
+    [ -n "$loaded" ] || fail "$program loads no $LIBRARY"
+    [ "$(realpath "$loaded")" = "$(realpath "$prefix/lib/$LIBRARY")" ] ||
+        fail "$program loads $loaded ($(realpath "$loaded")), not the classic SDL in $prefix/lib"
+}
+
 # The Windows program is built against SDL for Windows whatever the host's SDL: its tests
-# stay in scripts/test.sh.
-cmake -S . -B build/classic -DCMAKE_BUILD_TYPE=Release -DFLOOD_BENCHMARKS=OFF -DFLOOD_WINE_TESTS=OFF >/dev/null
-cmake --build build/classic -j"$(nproc)"
-ctest --test-dir build/classic -j"$(nproc)" --output-on-failure
+# stay in scripts/test.sh. A cache that another SDL configured is dropped, so that
+# pkg-config's answer above is the one that the build takes.
+rm -f "$BUILD/CMakeCache.txt"
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DFLOOD_BENCHMARKS=OFF -DFLOOD_WINE_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j"$(nproc)"
+loads_classic "$BUILD/flood"
+loads_classic "$BUILD/tests/display_tests"
+echo "test-classic-sdl: the build and its tests take SDL $found from $prefix/lib"
+ctest --test-dir "$BUILD" -j"$(nproc)" --output-on-failure
