@@ -17,8 +17,6 @@ fail() {
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-# apt reads local repositories as its sandbox user, who must reach them.
-chmod 755 "$scratch"
 
 offline=()
 if unshare --net true 2>/dev/null; then
@@ -28,6 +26,8 @@ elif unshare --net --map-root-user true 2>/dev/null; then
 fi
 
 # An apt of its own in FOLDER, whose sources are the lines that follow, its lists fetched.
+# It reads them as the caller: its sandbox user may not reach the temporary folder, and
+# cannot be switched to in a user namespace that only maps the caller to root.
 fake_apt() {
     local folder=$1 log
     shift
@@ -40,6 +40,7 @@ Dir::State::lists "$folder/lists";
 Dir::State::status "/dev/null";
 Dir::Cache "$folder/cache";
 APT::Architectures { "amd64"; };
+APT::Sandbox::User "root";
 CONF
     log=$folder/update.log
     [ $# -eq 0 ] || APT_CONFIG=$folder/apt.conf "${offline[@]}" apt-get -q update > "$log" 2>&1 ||
