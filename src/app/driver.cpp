@@ -41,6 +41,9 @@ bool OpenScreen()
     Screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, VideoFlags);
     if (Screen == nullptr)
         return Report("open the window");
+    // Once the window is open: the video library sets its own handlers while it opens.
+    if (!WatchDisplay())
+        return Report("watch the display");
     // Classic SDL 1.2 clears a new video surface to black; sdl12-compat leaves it as
     // malloc left it. Clearing once here gives every library the same black start.
     if (SDL_FillRect(Screen, nullptr, SDL_MapRGB(Screen->format, 0, 0, 0)) < 0)

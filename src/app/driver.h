@@ -4,12 +4,13 @@
 //   SDL_main(argc, argv)   the whole run; the arguments are ignored and the generator is
 //                          seeded from the calendar time. Returns 0, or 1 after one line
 //                          on standard error when the window cannot be opened or the
-//                          surface cannot be locked.
+//                          surface cannot be locked. A lost display ends it at once with
+//                          1 and one line (WatchDisplay).
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
 //   OpenScreen()           SDL video, SDL_Quit registered with atexit, the 800 x 600 x 16
-//                          video mode in Screen, cleared to black, and the overlay
-//                          settings.
+//                          video mode in Screen, the display watched (WatchDisplay),
+//                          the screen cleared to black, and the overlay settings.
 //   StartFlood(&start)     clears the grid, seeds the obstacles (red), chooses a free
 //                          start cell, resets the counters, stores the start instant
 //                          (ClockMs) and fills the start cell, all under the surface lock

@@ -14,6 +14,13 @@
 //   TempWait(ms)           sleeps at least `ms` milliseconds, even across signals.
 //   ClockMs()              real time in milliseconds from a monotonic clock; only
 //                          differences between two readings mean anything.
+//   WatchDisplay()         called once the window is open: should the connection to the
+//                          display then be lost (the X server killed, the session
+//                          ended), the program ends at once with status 1 after one
+//                          line on standard error naming the display, skipping the exit
+//                          handlers, which would wait on the dead connection. False,
+//                          with SDL_GetError saying why, when the watch cannot be set.
+//                          Where the window cannot lose its display it does nothing.
 #ifndef FLOOD_DISPLAY_H
 #define FLOOD_DISPLAY_H
 
@@ -49,5 +56,6 @@ inline void WritePixel(SDL_Surface* surface, int x, int y, int r, int g, int b)
 void Point(int x, int y, int r, int g, int b);
 void TempWait(int ms);
 long long ClockMs();
+bool WatchDisplay();
 
 #endif
