@@ -1,5 +1,6 @@
 #include "demo.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -72,8 +73,16 @@ Demo Spawn(const std::vector<std::string>& command, const std::vector<std::strin
     // by a test process that died would keep the runner waiting until its timeout.
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
-    if (posix_spawnp(&demo.pid, argv[0].c_str(), &actions, nullptr, argp.data(), envpp.data()) != 0)
+    // The child leads a process group of its own, so that what it leaves running can be
+    // found and ended.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    if (posix_spawnp(&demo.pid, argv[0].c_str(), &actions, &attributes, argp.data(), envpp.data()) != 0)
         demo.pid = 0;
+    demo.group = demo.pid;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     demo.errors = fds[0];
@@ -121,6 +130,19 @@ void Stop(Demo& demo)
     if (demo.errors >= 0)
         close(demo.errors);
     demo.errors = -1;
+}
+
+void StopGroup(Demo& demo)
+{
+    if (demo.group > 0)
+        kill(-demo.group, SIGKILL);
+    Stop(demo);
+}
+
+// Signal 0 only asks whether any process of the group is there.
+bool GroupGone(const Demo& demo)
+{
+    return demo.group <= 0 || (kill(-demo.group, 0) != 0 && errno == ESRCH);
 }
 
 double CpuSeconds(const Demo& demo)

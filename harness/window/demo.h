@@ -8,6 +8,7 @@
 
 struct Demo {
     pid_t pid = 0;
+    pid_t group = 0;  // the child's process group, which it leads; kept once it is reaped
     int errors = -1;  // read end of the child's standard error
 };
 
@@ -21,6 +22,11 @@ bool WaitForExit(Demo& demo, int timeoutMs, int* status);
 std::string ReadErrors(Demo& demo);
 // Kills the child if it is still running.
 void Stop(Demo& demo);
+// Kills whatever still runs in the child's process group, the child included, then Stop.
+void StopGroup(Demo& demo);
+// Nothing runs any more in the child's process group, the child itself (reaped or not)
+// included.
+bool GroupGone(const Demo& demo);
 // The processor time, user and system, that the running child has used so far, in
 // seconds; negative when it cannot be read.
 double CpuSeconds(const Demo& demo);

@@ -1,7 +1,7 @@
 // What a Linux program under test does alike, run directly (native.cpp) or under
 // qemu-user (qemu.cpp): glibc's generator, the same on every architecture, draws its
 // grid; SIGTERM asks it to end, and qemu hands the signal on to the program it runs; and
-// it fails to open a window in the same ways.
+// it fails to open a window, and ends on losing its display, in the same ways.
 #include "target.h"
 
 #include <csignal>
@@ -25,3 +25,8 @@ std::vector<NoWindow> NoWindowCases()
 }
 
 void AfterNoWindow() {}
+
+bool EndsOnLostDisplay()
+{
+    return true;
+}

@@ -48,4 +48,8 @@ inline void PrintTo(const NoWindow& c, std::ostream* out)
 std::vector<NoWindow> NoWindowCases();
 void AfterNoWindow();
 
+// Whether the program ends at once, with status 1 and one line naming the display, when
+// its X server goes away under it.
+bool EndsOnLostDisplay();
+
 #endif

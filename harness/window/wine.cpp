@@ -204,3 +204,11 @@ void AfterNoWindow()
 {
     EndWineProcesses();
 }
+
+// Wine's X11 driver handles the loss of its own connections: the program ends with
+// status 1, but after Xlib's own complaint, once for each connection Wine holds, and
+// other Wine processes of its group may still be ending.
+bool EndsOnLostDisplay()
+{
+    return false;
+}

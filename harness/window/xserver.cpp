@@ -130,11 +130,19 @@ std::string StartXServer()
 
 void StopXServer()
 {
+    KillXServer(SIGTERM);
+}
+
+// A killed server leaves its lock file and its socket behind; they stay, since another
+// server may take the display number the moment the lock is stale, and Xvfb itself
+// replaces a stale lock when it takes that number.
+void KillXServer(int signal)
+{
     if (Connection != nullptr)
         XCloseDisplay(Connection);
     Connection = nullptr;
     if (Server > 0) {
-        kill(Server, SIGTERM);
+        kill(Server, signal);
         waitpid(Server, nullptr, 0);
     }
     Server = 0;

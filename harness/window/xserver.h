@@ -10,6 +10,11 @@
 // Returns an empty string on success, otherwise what went wrong.
 std::string StartXServer();
 void StopXServer();
+// Ends the X server under its clients with `signal`: SIGTERM as at the end of a session,
+// SIGKILL as a crash. The test's own connection is closed first, since Xlib would end
+// the test process on its loss; nothing here may be asked of the server until
+// StartXServer has started another.
+void KillXServer(int signal);
 
 // An X window id; Xlib's headers stay out of the tests, whose names they would clash with.
 using Window = unsigned long;

@@ -24,3 +24,13 @@ void TargetSession::TearDown()
     CleanUpTarget();
     StopXServer();
 }
+
+std::string RenewTargetSession()
+{
+    CleanUpTarget();
+    StopXServer();
+    std::string error = StartXServer();
+    if (error.empty())
+        error = PrepareTarget();
+    return error;
+}

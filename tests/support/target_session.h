@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 // Starts the X server and readies the target before the first test, and undoes both
 // after the last. When either cannot be readied, the program says why and ends with
 // status 1: GoogleTest would report every test as skipped, which must never pass for a
@@ -13,5 +15,10 @@ public:
     void SetUp() override;
     void TearDown() override;
 };
+
+// After a test has ended the session's X server: the target undone, a fresh server
+// started and the target readied again, for the tests that follow. An empty string on
+// success, otherwise what went wrong.
+std::string RenewTargetSession();
 
 #endif
