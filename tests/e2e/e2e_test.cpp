@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 #include <sys/wait.h>
@@ -113,6 +114,20 @@ protected:
                 Sleep(GrabEveryMs);
         }
         FAIL() << "every run flooded only a small pocket";
+    }
+
+    // Stops the demo (SIGSTOP) while its overlay shows the flood under way.
+    void StopMidFlood()
+    {
+        Statistics shown;
+        for (int waited = 0; waited < WindowTimeoutMs * Slowdown() && !(shown.read && shown.cases > 1);
+             waited += GrabEveryMs) {
+            Sleep(GrabEveryMs);
+            shown = Parse(ReadText(Grab(window)));
+        }
+        ASSERT_EQ(kill(demo.pid, SIGSTOP), 0);
+        shown = Parse(ReadText(Grab(window)));
+        ASSERT_TRUE(shown.read && shown.frontier > 0) << "the flood was not under way when the demo was stopped";
     }
 
     Demo demo;
@@ -261,14 +276,8 @@ TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
     const Replay want = ReplaySeeded(seed);
     Open(LaunchSeeded(seed));
     ASSERT_FALSE(HasFatalFailure());
-    Statistics shown;
-    for (int waited = 0; waited < WindowTimeoutMs && !(shown.read && shown.cases > 1); waited += GrabEveryMs) {
-        Sleep(GrabEveryMs);
-        shown = Parse(ReadText(Grab(window)));
-    }
-    ASSERT_EQ(kill(demo.pid, SIGSTOP), 0);
-    shown = Parse(ReadText(Grab(window)));
-    ASSERT_TRUE(shown.read && shown.frontier > 0) << "the flood was not under way when the demo was stopped";
+    StopMidFlood();
+    ASSERT_FALSE(HasFatalFailure());
     std::thread resume([this] {
         Sleep(StallMs);
         kill(demo.pid, SIGCONT);
@@ -281,6 +290,69 @@ TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
     RequestClose(window);
     ExpectCleanExit(demo, ExitTimeoutMs());
 }
+
+// ---- a lost display ----------------------------------------------------------------------
+// The X server goes away under the running demo, as at the end of a session, a crash of
+// the server or a dropped ssh -X. The demo must end at once with status 1 and one line
+// naming the display, and leave nothing of its process group running. A fresh server
+// serves the tests that follow.
+enum class Phase { Flood, End };
+
+struct LostServer {
+    const char* name;
+    Phase phase;
+    int signal;  // what ends the server
+};
+
+void PrintTo(const LostServer& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class LostDisplay : public Run, public ::testing::WithParamInterface<LostServer> {
+protected:
+    void TearDown() override
+    {
+        StopGroup(demo);
+        const std::string error = RenewTargetSession();
+        ASSERT_EQ(error, "") << "the tests that follow cannot run";
+    }
+};
+
+TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
+{
+    Open(LaunchSeeded(LargeFloodSeed));
+    ASSERT_FALSE(HasFatalFailure());
+    // Held mid-flood, the demo meets the loss in its frame loop however it is scheduled.
+    if (GetParam().phase == Phase::Flood) {
+        StopMidFlood();
+    } else {
+        std::vector<Statistics> seen;
+        ASSERT_GT(WaitForFinalFrame(window, &seen).w, 0) << "the flood did not end";
+    }
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string display = std::getenv("DISPLAY");
+    KillXServer(GetParam().signal);
+    if (GetParam().phase == Phase::Flood) {
+        ASSERT_EQ(kill(demo.pid, SIGCONT), 0);
+    }
+
+    int status = 0;
+    ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs(), &status)) << "the demo ran on without its display";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(ReadErrors(demo), "flood: lost the connection to the display " + display + "\n");
+    EXPECT_TRUE(GroupGone(demo)) << "a process of the demo's group outlived it";
+}
+
+const std::vector<LostServer> LostServers{{"KilledDuringTheFlood", Phase::Flood, SIGKILL},
+                                          {"EndedInTheEndPhase", Phase::End, SIGTERM}};
+
+// A target whose program does something else on a lost display has no cases here.
+INSTANTIATE_TEST_SUITE_P(Servers, LostDisplay,
+                         ::testing::ValuesIn(EndsOnLostDisplay() ? LostServers : std::vector<LostServer>{}),
+                         [](const ::testing::TestParamInfo<LostServer>& info) { return std::string(info.param.name); });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LostDisplay);
 
 // ---- no window -------------------------------------------------------------------------
 class Unopened : public ::testing::TestWithParam<NoWindow> {
