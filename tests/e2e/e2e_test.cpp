@@ -1,7 +1,7 @@
 // The real demo in a real window on a private X server: the final picture and its
 // statistics, what ends the program and what does not, the rest it takes while it keeps
-// the final picture, and a window that cannot be opened. The same tests run the Linux
-// build and, under Wine, the Windows build (target.h).
+// the final picture, a display lost under it, and a window that cannot be opened. The
+// same tests run the Linux build and, under Wine, the Windows build (target.h).
 #include "clean_exit.h"
 #include "demo.h"
 #include "final_picture.h"
