@@ -254,6 +254,8 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
     std::vector<Statistics> seen;
     final = WaitForFinalFrame(window, &seen);
     ExpectFinalPicture(final);
+    // An empty capture has no pixels to compare.
+    ASSERT_FALSE(HasFatalFailure()) << seen.size() << " overlays were read on the way";
 
     ExpectTheEndOfTheReplay(final, want, seed);
     ExpectFramesOfTheReplay(seen, want);
@@ -286,6 +288,7 @@ TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
     final = WaitForFinalFrame(window, &seen);
     resume.join();
     ExpectFinalPicture(final);
+    ASSERT_FALSE(HasFatalFailure()) << seen.size() << " overlays were read on the way";
     ExpectTheEndOfTheReplay(final, want, seed);
     RequestClose(window);
     ExpectCleanExit(demo, ExitTimeoutMs());
