@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int FloodTimeoutMs = 180000;  // for the Linux build run directly
+// The first frame follows the window by the seeding's few milliseconds: a window that
+// shows no overlay for this long shows a seeding that never ends.
+constexpr int FirstFrameTimeoutMs = 20000;  // for the Linux build run directly
 // Only the final frame's first line reads so: every earlier frame queued a generation.
 const std::string FinalFirstLine = "Thread:0 (";
 // The final frame must also hold still this long, so that a frame read while the demo
@@ -27,7 +30,10 @@ Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen)
 {
     Capture last = Grab(window);
     int unchanged = 0;
+    bool begun = false;
     for (int waited = 0; waited < FloodTimeoutMs * Slowdown(); waited += GrabEveryMs) {
+        if (!begun && waited >= FirstFrameTimeoutMs * Slowdown())
+            return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(GrabEveryMs));
         Capture now = Grab(window);
         if (now.w == 0) {
@@ -39,8 +45,10 @@ Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen)
         if (now.w != PictureWidth)
             continue;
         const Statistics s = Parse(ReadText(now));
-        if (s.read)
+        if (s.read) {
+            begun = true;
             seen->push_back(s);
+        }
         unchanged = now == last ? unchanged + 1 : 0;
         if (unchanged * GrabEveryMs >= SettleMs && ShowsTheEnd(now))
             return now;

@@ -13,7 +13,8 @@ constexpr int GrabEveryMs = 100;
 // Grabs until the picture shows the end of the flood (the overlay's first line reads
 // "Thread:0 (") and has stopped changing. A picture that merely holds still, as a demo
 // starved of processor time may, is not taken. What the overlay showed on the way is
-// kept in `seen`. An empty capture (w 0) when no final frame appears in time.
+// kept in `seen`. An empty capture (w 0) when no final frame appears in time, or when
+// no overlay has appeared within 20 s (times the target's slowdown).
 // Should `window` vanish (a window of the same size that the video library dropped, taken
 // under load for the demo's), the demo's window is found again and `window` names it.
 Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen);
