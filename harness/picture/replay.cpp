@@ -8,6 +8,11 @@ constexpr int W = 800;
 constexpr int H = 600;
 constexpr int Obstacles = 160000;
 
+int Shift(int randMax)
+{
+    return randMax == WindowsRandMax ? 0 : 16;
+}
+
 void RandomCell(const std::function<int()>& draw, int shift, int* x, int* y)
 {
     const long long column = draw() >> shift;
@@ -24,9 +29,17 @@ Replay ReplayRun(unsigned seed)
     return ReplayDraws([] { return std::rand(); });
 }
 
+std::vector<std::pair<int, int>> ReplayCells(const std::function<int()>& draw, int count, int randMax)
+{
+    std::vector<std::pair<int, int>> cells(static_cast<std::size_t>(count));
+    for (auto& cell : cells)
+        RandomCell(draw, Shift(randMax), &cell.first, &cell.second);
+    return cells;
+}
+
 Replay ReplayDraws(const std::function<int()>& draw, int randMax)
 {
-    const int shift = randMax == WindowsRandMax ? 0 : 16;
+    const int shift = Shift(randMax);
     Replay r;
     r.obstacle.assign(W * H, 0);
     r.filled.assign(W * H, 0);

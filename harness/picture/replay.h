@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 struct Replay {
@@ -28,6 +29,9 @@ Replay ReplayRun(unsigned seed);
 // The run of any generator: each call of `draw` is one rand() of a C library whose
 // rand() spans 0..randMax.
 Replay ReplayDraws(const std::function<int()>& draw, int randMax = WideRandMax);
+// The first `count` cells (x, y) that the demo draws from the same generator.
+std::vector<std::pair<int, int>> ReplayCells(const std::function<int()>& draw, int count,
+                                             int randMax = WideRandMax);
 
 // The generator of the browser build's C library (musl): a 64-bit linear congruence
 // whose top 31 bits are each draw. Seeded the way its srand seeds it.

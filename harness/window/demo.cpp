@@ -120,6 +120,24 @@ std::string ReadErrors(Demo& demo)
     return text;
 }
 
+bool WaitForExitReading(Demo& demo, int timeoutMs, int* status, std::string* said)
+{
+    char buffer[512];
+    pollfd ready{demo.errors, POLLIN, 0};
+    for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
+        if (waitpid(demo.pid, status, WNOHANG) == demo.pid) {
+            demo.pid = 0;
+            *said += ReadErrors(demo);
+            return true;
+        }
+        ssize_t got = 0;
+        while (poll(&ready, 1, 0) > 0 && (got = read(demo.errors, buffer, sizeof buffer)) > 0)
+            said->append(buffer, static_cast<std::size_t>(got));
+        std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+    }
+    return false;
+}
+
 void Stop(Demo& demo)
 {
     if (demo.pid > 0) {

@@ -20,6 +20,9 @@ bool StillRunning(Demo& demo);
 // Waits up to `timeoutMs` for the child to end; false if it is still running.
 bool WaitForExit(Demo& demo, int timeoutMs, int* status);
 std::string ReadErrors(Demo& demo);
+// WaitForExit that reads the child's standard error into `said` meanwhile, for a child
+// that writes more than a pipe holds, and the rest as ReadErrors does once it has ended.
+bool WaitForExitReading(Demo& demo, int timeoutMs, int* status, std::string* said);
 // Kills the child if it is still running.
 void Stop(Demo& demo);
 // Kills whatever still runs in the child's process group, the child included, then Stop.

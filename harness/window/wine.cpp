@@ -1,7 +1,7 @@
 // The Windows build under Wine, run as a user runs it: its zip unpacked into a folder
 // whose path has blanks and letters beyond ASCII, in a Wine prefix of its own. Its time()
 // is fixed by a test build of the program, put beside the unpacked flood.exe so that it
-// runs with the same SDL.dll.
+// runs with the same SDL.dll, as does the probe of its seeding.
 //
 // Making the prefix takes about ten seconds, so the folder FLOOD_WINE_RUN holds both for
 // a whole test run: the first test makes them, the later ones find them ready (unless
@@ -27,6 +27,9 @@
 #ifndef FLOOD_WINDOWS_FIXED_TIME
 #error "FLOOD_WINDOWS_FIXED_TIME names the test build of flood.exe whose time() is fixed"
 #endif
+#ifndef FLOOD_WINDOWS_SEEDING_PROBE
+#error "FLOOD_WINDOWS_SEEDING_PROBE names the Windows build's seeding-probe.exe"
+#endif
 #ifndef FLOOD_CMAKE
 #error "FLOOD_CMAKE names the cmake that unpacks the zip"
 #endif
@@ -44,6 +47,7 @@ constexpr const char* WineServer = "wineserver";
 constexpr const char* Folder = "Flood démo – ünïcode 洪水";
 constexpr const char* ZipTop = "flood-" FLOOD_VERSION "-windows-x64";
 constexpr const char* FixedTimeName = "flood-fixed-time.exe";
+constexpr const char* SeedingProbeName = "seeding-probe.exe";
 constexpr const char* ReadyName = "ready";  // written once the folder is complete
 constexpr const char* GraphicsKey = "HKCU\\Software\\Wine\\Drivers";  // its value Graphics lists the drivers
 constexpr int PrefixTimeoutMs = 120000;
@@ -56,6 +60,7 @@ constexpr int CloseTimeoutMs = 15000;
 const fs::path Base = FLOOD_WINE_RUN;
 fs::path Program;       // the unpacked flood.exe
 fs::path SeededProgram; // the fixed-time build beside it
+fs::path Probe;         // the seeding probe beside it
 std::string Image;      // the file name of the last program started, for taskkill
 
 // ---- helpers ---------------------------------------------------------------------
@@ -92,7 +97,7 @@ void EndWineProcesses()
     RunToEnd({WineServer, "-k"}, ToolTimeoutMs);
 }
 
-// The zip unpacked, the test build beside it, and the prefix.
+// The zip unpacked, the test builds beside it, and the prefix.
 std::string MakeRunFolder(const fs::path& folder)
 {
     std::error_code failed;
@@ -108,6 +113,9 @@ std::string MakeRunFolder(const fs::path& folder)
     fs::copy_file(FLOOD_WINDOWS_FIXED_TIME, SeededProgram, failed);
     if (failed)
         return "could not copy the fixed-time build: " + failed.message();
+    fs::copy_file(FLOOD_WINDOWS_SEEDING_PROBE, Probe, failed);
+    if (failed)
+        return "could not copy the seeding probe: " + failed.message();
     error = RunToEnd({Wine, "wineboot", "-i"}, PrefixTimeoutMs);
     if (error.empty())
         error = RunToEnd({Wine, "reg", "add", GraphicsKey, "/v", "Graphics", "/d", "x11", "/f"}, ToolTimeoutMs);
@@ -119,14 +127,14 @@ std::string MakeRunFolder(const fs::path& folder)
     return "";
 }
 
-// Made, and since then neither the zip nor the test build has been built again.
+// Made, and since then neither the zip nor a test build has been built again.
 bool Ready()
 {
     std::error_code missing;
     const auto made = fs::last_write_time(Base / ReadyName, missing);
     if (missing)
         return false;
-    for (const fs::path built : {FLOOD_WINDOWS_ZIP, FLOOD_WINDOWS_FIXED_TIME})
+    for (const fs::path built : {FLOOD_WINDOWS_ZIP, FLOOD_WINDOWS_FIXED_TIME, FLOOD_WINDOWS_SEEDING_PROBE})
         if (fs::last_write_time(built, missing) > made || missing)
             return false;
     return true;
@@ -148,12 +156,18 @@ std::string PrepareTarget()
     const fs::path folder = Base / Folder;
     Program = folder / ZipTop / "flood.exe";
     SeededProgram = folder / ZipTop / FixedTimeName;
+    Probe = folder / ZipTop / SeedingProbeName;
     return Ready() ? "" : MakeRunFolder(folder);
 }
 
 void CleanUpTarget()
 {
     EndWineProcesses();
+}
+
+std::string SeedingProbe()
+{
+    return Probe.string();
 }
 
 std::string TargetName()
