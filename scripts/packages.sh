@@ -97,24 +97,135 @@ enable_architectures() {
     done
 }
 
+# How often apt's progress is shown while it installs: each time its download, or its
+# unpacking and setting up, passes another this many percent.
+APT_PROGRESS_STEP=10
+# Lines of apt's output shown when an install fails.
+APT_FAILURE_LINES=30
+
+# Runs the command as root: through sudo when not root.
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+# A size in bytes in the unit that suits it.
+human_size() {
+    awk -v bytes="$1" 'BEGIN {
+        if (bytes >= 1e9) printf "%.1f GB\n", bytes / 1e9
+        else if (bytes >= 1e6) printf "%.0f MB\n", bytes / 1e6
+        else printf "%.0f kB\n", bytes / 1e3
+    }'
+}
+
+# The time since SECONDS was START, in minutes and seconds.
+time_since() {
+    local seconds=$((SECONDS - $1))
+    if [ "$seconds" -ge 60 ]; then
+        echo "$((seconds / 60)) min $((seconds % 60)) s"
+    else
+        echo "$seconds s"
+    fi
+}
+
+# What one apt-get install (its options and packages as arguments) would do: an "Inst"
+# line for each package that it would install, and for each file that it would download
+# a line whose second word is the file and whose third is its size.
+apt_plan() {
+    local said
+    said=$(as_root apt-get install -s -qq "$@") || return 1
+    grep '^Inst ' <<< "$said" || true
+    said=$(as_root apt-get install --print-uris -qq "$@") || return 1
+    grep "^'" <<< "$said" || true
+}
+
+# Reads apt's status lines (APT::Status-Fd) and shows a line each time its download, or
+# its unpacking and setting up, passes another APT_PROGRESS_STEP percent, with the time
+# since SECONDS was START; dpkg's errors go to stderr as they come.
+# Usage: apt_progress START
+apt_progress() {
+    local start=$1 line kind package rest percent step downloaded=0 installed=0
+    while IFS= read -r line; do
+        kind=${line%%:*} rest=${line#*:}
+        package=${rest%%:*} rest=${rest#*:}
+        # A package of another architecture is named NAME:ARCH.
+        if [[ ! $rest =~ ^[0-9.,]+: ]]; then
+            package+=":${rest%%:*}" rest=${rest#*:}
+        fi
+        percent=${rest%%[.,:]*}
+        [[ $percent =~ ^[0-9]+$ ]] || continue
+        step=$((percent / APT_PROGRESS_STEP * APT_PROGRESS_STEP))
+        case $kind in
+            dlstatus)
+                [ "$step" -gt "$downloaded" ] || continue
+                downloaded=$step
+                echo "apt: downloaded $step % ($(time_since "$start"))" ;;
+            pmstatus)
+                [ "$step" -gt "$installed" ] || continue
+                installed=$step
+                echo "apt: unpacked and set up $step % ($(time_since "$start"))" ;;
+            pmerror)
+                echo "apt: dpkg failed on $package: ${rest#*:}" >&2 ;;
+        esac
+    done
+}
+
+# apt-get install, its options and packages following START. Its own output goes to a
+# log, whose end is shown when it fails and whose warnings are shown when it succeeds;
+# apt_progress shows its progress from the status lines that it writes to descriptor 3.
+# Usage: apt_install START OPTION... PACKAGE...
+apt_install() {
+    local start=$1 log status=0
+    shift
+    log=$(mktemp)
+    as_root env DEBIAN_FRONTEND=noninteractive bash -c \
+        'log=$1; shift; exec apt-get install -y -q -o APT::Status-Fd=3 "$@" 3>&1 >>"$log" 2>&1' \
+        apt-get "$log" "$@" | apt_progress "$start" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "apt-get install failed (status $status); the end of its output:" >&2
+        tail -n "$APT_FAILURE_LINES" "$log" >&2
+        rm -f "$log"
+        return 1
+    fi
+    grep '^W: ' "$log" >&2 || true
+    rm -f "$log"
+}
+
+# Installs those of the packages given that are missing, each once: first one line with
+# how many they are, then, once apt's lists are fresh, how many apt installs with what
+# they need and how much it downloads, then its progress.
 install_packages() {
-    local wanted=("$@") missing=() p
+    local wanted=("$@") missing=() p start=$SECONDS
     pkg-config --exists sdl 2>/dev/null || wanted+=("$SDL_PACKAGE")
     for p in "${wanted[@]}"; do
+        [[ " ${missing[*]} " != *" $p "* ]] || continue
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local sudo=()
-    [ "$(id -u)" -eq 0 ] || sudo=(sudo)
     local lean=() full=()
     for p in "${missing[@]}"; do
         if [[ " ${LEAN_PACKAGES[*]} " == *" $p "* ]]; then lean+=("$p"); else full+=("$p"); fi
     done
-    echo "installing: ${missing[*]}"
-    enable_architectures "${missing[@]}"
-    "${sudo[@]}" apt-get update -qq
-    [ ${#full[@]} -eq 0 ] ||
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${full[@]}" >/dev/null
-    [ ${#lean[@]} -eq 0 ] ||
-        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${lean[@]}" >/dev/null
+    local noun=packages
+    [ ${#missing[@]} -ne 1 ] || noun=package
+    echo "installing ${#missing[@]} $noun: ${missing[*]}"
+    enable_architectures "${missing[@]}" || return 1
+    echo "apt: updating its package lists"
+    as_root apt-get update -qq || { echo "apt-get update failed" >&2; return 1; }
+    local plan
+    plan=$( { [ ${#full[@]} -eq 0 ] || apt_plan "${full[@]}"; } &&
+            { [ ${#lean[@]} -eq 0 ] || apt_plan --no-install-recommends "${lean[@]}"; } ) ||
+        { echo "apt-get cannot install them: its simulation failed" >&2; return 1; }
+    local count bytes
+    count=$(awk '$1 == "Inst" && !seen[$2]++ { n++ } END { print n + 0 }' <<< "$plan")
+    bytes=$(awk -v q="'" 'substr($1, 1, 1) == q && !seen[$2]++ { total += $3 } END { printf "%.0f\n", total }' <<< "$plan")
+    echo "apt: $count packages to install with what they need, $(human_size "$bytes") to download"
+    if [ ${#full[@]} -ne 0 ]; then
+        [ ${#lean[@]} -eq 0 ] || echo "apt: installing ${#full[@]} of them with what they recommend"
+        apt_install "$start" "${full[@]}" || return 1
+    fi
+    if [ ${#lean[@]} -ne 0 ]; then
+        echo "apt: installing ${lean[*]} without what they recommend"
+        apt_install "$start" --no-install-recommends "${lean[@]}" || return 1
+    fi
+    echo "apt: done in $(time_since "$start")"
 }

@@ -1,0 +1,159 @@
+#!/usr/bin/env bash
+# install_packages (scripts/packages.sh) against a fake apt-get, dpkg and sudo on PATH:
+#   - each missing package is named and installed once, however often it is asked for;
+#   - before apt installs, one line says how many packages it installs with what they
+#     need and how much it downloads, a file that two installs share counted once;
+#   - its progress comes as a line every tenth of the download and of the setting up,
+#     and apt's own chatter stays out;
+#   - a failing install or an unknown package shows apt's error lines and stops.
+# Usage: install_packages_test.sh SOURCE_DIR
+set -euo pipefail
+source=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# ---- the fakes -----------------------------------------------------------------------
+# Each package that the fake apt-get knows needs one more, "libshared"; each file is
+# FILE_SIZE bytes. A package named "broken" fails to set up; "nosuch" is unknown.
+export FILE_SIZE=1500000
+fake=$work/bin
+mkdir -p "$fake"
+cat > "$fake/apt-get" <<'FAKE'
+#!/usr/bin/env bash
+export LC_ALL=C
+echo "$*" >> "$FAKE_CALLS"
+mode=install packages=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        update) exit 0 ;;
+        -s) mode=simulate ;;
+        --print-uris) mode=uris ;;
+        -o) shift ;;
+        -*|install) ;;
+        *) packages+=("$1") ;;
+    esac
+    shift
+done
+for p in "${packages[@]}"; do
+    if [ "$p" = nosuch ]; then
+        echo "E: Unable to locate package $p" >&2
+        exit 100
+    fi
+done
+packages+=(libshared)
+case $mode in
+    simulate)
+        for p in "${packages[@]}"; do echo "Inst $p (1.0 Debian:12 [amd64])"; echo "Conf $p (1.0 Debian:12 [amd64])"; done ;;
+    uris)
+        for p in "${packages[@]}"; do echo "'http://mirror.invalid/pool/$p.deb' ${p}_1.0_amd64.deb $FILE_SIZE MD5Sum:0"; done ;;
+    install)
+        for percent in $(seq 0 2.5 100); do
+            echo "dlstatus:1:$percent:Retrieving file 1 of ${#packages[@]}" >&3
+            echo "Get:1 http://mirror.invalid/pool/x.deb [1 kB]"
+        done
+        for percent in $(seq 0 2.5 100); do
+            echo "pmstatus:libfoo:armhf:$percent:Setting up libfoo:armhf" >&3
+            echo "Setting up libfoo:armhf (1.0) ..."
+            if [[ " ${packages[*]} " == *" broken "* ]] && [ "$percent" = 50.0 ]; then
+                echo "pmerror:broken:50:installed broken package post-installation script subprocess returned error exit status 1" >&3
+                echo "E: Sub-process /usr/bin/dpkg returned an error code (1)" >&2
+                exit 100
+            fi
+        done ;;
+esac
+FAKE
+# Installed: what FAKE_INSTALLED lists.
+cat > "$fake/dpkg-query" <<'FAKE'
+#!/usr/bin/env bash
+grep -qx -- "${!#}" "$FAKE_INSTALLED" && echo "install ok installed"
+FAKE
+# Every architecture that the packages name is known already.
+cat > "$fake/dpkg" <<'FAKE'
+#!/usr/bin/env bash
+case $1 in
+    --print-architecture) echo amd64 ;;
+    --print-foreign-architectures) printf 'arm64\narmhf\n' ;;
+    *) exit 1 ;;
+esac
+FAKE
+printf '#!/bin/sh\nexit 0\n' > "$fake/pkg-config"
+printf '#!/bin/sh\nexec "$@"\n' > "$fake/sudo"
+chmod +x "$fake"/*
+export FAKE_CALLS=$work/calls FAKE_INSTALLED=$work/installed
+
+# run NAME PACKAGE...: install_packages with the fakes; its status in $work/NAME.status,
+# its output in $work/NAME.out and $work/NAME.err.
+run() {
+    local name=$1
+    shift
+    : > "$FAKE_CALLS"
+    set +e
+    (PATH=$fake:$PATH; . "$source/scripts/packages.sh"; install_packages "$@") \
+        > "$work/$name.out" 2> "$work/$name.err"
+    echo $? > "$work/$name.status"
+    set -e
+}
+said() {
+    cat "$work/$1.out" "$work/$1.err"
+}
+expect_line() {
+    local name=$1 stream=$2 pattern=$3
+    grep -qE -- "$pattern" "$work/$name.$stream" || fail "$name: no line matching '$pattern' on std$stream; it said:
+$(said "$name")"
+}
+expect_no_line() {
+    local name=$1 pattern=$2
+    ! said "$name" | grep -qE -- "$pattern" || fail "$name: a line matching '$pattern'; it said:
+$(said "$name")"
+}
+
+# ---- asked twice, installed once -----------------------------------------------------
+echo gtest > "$FAKE_INSTALLED"
+run twice cmake gtest dpkg-dev cmake dpkg-dev wine dpkg-dev
+[ "$(cat "$work/twice.status")" -eq 0 ] || fail "twice: the install failed: $(said twice)"
+expect_line twice out '^installing 3 packages: cmake dpkg-dev wine$'
+installs=$(grep -v -e '^update' -e ' -s ' -e '--print-uris' "$FAKE_CALLS")
+[ "$(grep -c . <<< "$installs")" -eq 2 ] || fail "twice: not two installs: $installs"
+grep -q -- '-o APT::Status-Fd=3 cmake dpkg-dev$' <<< "$installs" || fail "twice: not cmake dpkg-dev once: $installs"
+grep -q -- '--no-install-recommends wine$' <<< "$installs" || fail "twice: wine not lean, once: $installs"
+# cmake, dpkg-dev and wine, with libshared, which both installs need, once.
+expect_line twice out "^apt: 4 packages to install with what they need, 6 MB to download$"
+expect_no_line twice 'Setting up|Get:|mirror\.invalid'
+# Each install: a line at each tenth of the download and of the setting up, no more.
+for percent in 10 50 100; do
+    [ "$(grep -c "^apt: downloaded $percent % (" "$work/twice.out")" -eq 2 ] ||
+        fail "twice: not one download line at $percent % for each install: $(said twice)"
+    [ "$(grep -c "^apt: unpacked and set up $percent % (" "$work/twice.out")" -eq 2 ] ||
+        fail "twice: not one setting-up line at $percent % for each install: $(said twice)"
+done
+[ "$(grep -c '^apt: ' "$work/twice.out")" -le 46 ] || fail "twice: too many progress lines: $(said twice)"
+expect_line twice out '^apt: done in [0-9]+ s$'
+
+# ---- nothing missing: silent -------------------------------------------------------------
+printf '%s\n' cmake gtest > "$FAKE_INSTALLED"
+run nothing cmake gtest cmake
+[ "$(cat "$work/nothing.status")" -eq 0 ] && [ ! -s "$FAKE_CALLS" ] && [ -z "$(said nothing)" ] ||
+    fail "nothing missing: apt ran or something was said: $(said nothing)"
+
+# ---- failures: apt's own error lines, and a stop -------------------------------------
+: > "$FAKE_INSTALLED"
+# name, packages, a line that stderr must hold
+failures=(
+    "broken|cmake broken|^E: Sub-process /usr/bin/dpkg returned an error code \\(1\\)$"
+    "dpkg-error|cmake broken|^apt: dpkg failed on broken: installed broken package post-installation script"
+    "unknown|cmake nosuch|^E: Unable to locate package nosuch$"
+)
+for failure in "${failures[@]}"; do
+    IFS='|' read -r name packages pattern <<< "$failure"
+    read -ra packages <<< "$packages"
+    run "$name" "${packages[@]}"
+    [ "$(cat "$work/$name.status")" -ne 0 ] || fail "$name: install_packages did not fail: $(said "$name")"
+    expect_line "$name" err "$pattern"
+    expect_no_line "$name" '^apt: done'
+done
+grep -qv -e '^update' -e ' -s ' -e '--print-uris' "$FAKE_CALLS" && fail "unknown: apt installed after its simulation failed"
+echo "install_packages: each package once, its size and progress said, apt's errors shown"
