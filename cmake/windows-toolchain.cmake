@@ -1,9 +1,7 @@
 # Cross-builds the program for 64-bit Windows with Debian's MinGW-w64 (the win32 thread
 # flavour, which needs no pthread DLL), against the SDL 1.2 for Windows that
-# scripts/windows-sdl.sh builds:
-#
-#   cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/windows-toolchain.cmake \
-#         -DFLOOD_WINDOWS_SDL=<the prefix that script prints>
+# scripts/windows-sdl.sh builds (cmake --preset windows); FLOOD_WINDOWS_SDL names it, by
+# default the prefix that script builds into.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(FLOOD_MINGW x86_64-w64-mingw32)
@@ -12,6 +10,12 @@ set(CMAKE_CXX_COMPILER ${FLOOD_MINGW}-g++-win32)
 set(CMAKE_RC_COMPILER ${FLOOD_MINGW}-windres)
 
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FLOOD_WINDOWS_SDL)
+if(NOT FLOOD_WINDOWS_SDL)
+  # The script says where its prefix lies without building or fetching anything.
+  execute_process(COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/../scripts/windows-sdl.sh --prefix
+                  OUTPUT_VARIABLE flood_windows_sdl OUTPUT_STRIP_TRAILING_WHITESPACE)
+  set(FLOOD_WINDOWS_SDL ${flood_windows_sdl} CACHE PATH "The SDL 1.2 for Windows that scripts/windows-sdl.sh builds")
+endif()
 if(NOT FLOOD_WINDOWS_SDL OR NOT EXISTS "${FLOOD_WINDOWS_SDL}/lib/pkgconfig/sdl.pc")
   message(FATAL_ERROR "FLOOD_WINDOWS_SDL must name the SDL for Windows that scripts/windows-sdl.sh builds "
                       "(got '${FLOOD_WINDOWS_SDL}')")
