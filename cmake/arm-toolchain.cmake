@@ -2,9 +2,10 @@
 # armhf), with Debian's cross toolchain (crossbuild-essential-<arch>), against that
 # architecture's SDL 1.2, which multiarch installs beside the host's. Its programs, the
 # unit tests among them, run on the host under qemu-user. cmake/arm64-toolchain.cmake and
-# cmake/armhf-toolchain.cmake name the architecture and include this file:
+# cmake/armhf-toolchain.cmake name the architecture and include this file, as the presets
+# of those names do:
 #
-#   cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/arm64-toolchain.cmake
+#   cmake --preset arm64
 #
 # Included without FLOOD_ARM_ARCH, it only defines flood_arm_names, for the host build's
 # ARM suites.
