@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Cross-builds the demo for Debian's arm64 or armhf with Debian's cross toolchain (through
-# cmake/<arch>-toolchain.cmake) and makes its Debian package, whose dependencies
-# dpkg-shlibdeps works out against that architecture's libraries. Installs what it needs
-# first, enabling the architecture in dpkg where it is not yet. Prints the path of
-# build/<arch>/flood_<version>_<arch>.deb last. With SOURCE_DATE_EPOCH set, every file in
-# the package carries that time, so that two runs give the same bytes.
+# Cross-builds the demo for Debian's arm64 or armhf with Debian's cross toolchain (the
+# preset of that name, through cmake/<arch>-toolchain.cmake) and makes its Debian
+# package, whose dependencies dpkg-shlibdeps works out against that architecture's
+# libraries. Installs what it needs first, enabling the architecture in dpkg where it is
+# not yet. Prints the path of build/<arch>/flood_<version>_<arch>.deb last. With
+# SOURCE_DATE_EPOCH set, every file in the package carries that time, so that two runs
+# give the same bytes.
 # Usage: bash scripts/arm.sh arm64|armhf
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,8 +17,4 @@ if [ $# -ne 1 ] || [[ " ${ARM_ARCHITECTURES[*]} " != *" $arch "* ]]; then
     exit 2
 fi
 install_packages "${ARM_PACKAGES[@]//ARCH/$arch}"
-build=build/$arch
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="cmake/$arch-toolchain.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null ||
-    { echo "arm.sh: configuring the $arch build in $build failed" >&2; exit 1; }
-pack "$arch" "$build" "flood_*_$arch.deb" -G DEB
+pack "$arch" "build/$arch" "flood_*_$arch.deb"

@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package: a release build without tests or benchmarks, then CPack.
-# Prints the path of the .deb, which `apt-get install ./flood_<version>_<arch>.deb`
-# installs with its dependencies.
+# Builds the Debian package: the demo preset (a release build without tests or
+# benchmarks), then its package preset. Prints the path of build/package/'s .deb, which
+# `apt-get install ./flood_<version>_<arch>.deb` installs with its dependencies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/pack.sh
 install_packages "${PACKAGE_PACKAGES[@]}"
-build=build/package
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
-pack package "$build" 'flood_*.deb' -G DEB
+pack demo build/package 'flood_*.deb'
