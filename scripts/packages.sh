@@ -66,15 +66,6 @@ TEST_PACKAGES+=(qemu-user)
 # brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.
 command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
 
-# The optional suites (FLOOD_<NAME>_TESTS), all of which scripts/test.sh requires.
-TEST_SUITES=(E2E WEB WINE FUZZ PACKAGE WORKFLOWS RELEASE ARM64 ARMHF)
-
-# Debian's emcc runs its JavaScript tools with Debian's Node.js modules (acorn and
-# others), which a Node.js installed from elsewhere does not search: their folder.
-web_node_path() {
-    dirname "$(dpkg -L node-acorn | grep -m 1 '/nodejs/acorn$')"
-}
-
 # An SDL 1.2 that pkg-config already finds (the classic libsdl1.2-dev, say) is kept;
 # otherwise the maintained implementation is installed.
 SDL_PACKAGE=libsdl1.2-compat-dev

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the demo for the browser with Debian's emscripten and gathers the page's files
-# in build/web-page/: index.html, flood.js and flood.wasm, the page to serve, and
+# Builds the demo for the browser with Debian's emscripten (the web preset) and gathers
+# the page's files in build/web-page/: index.html, flood.js and flood.wasm, the page to serve, and
 # flood.html, the same page with the program inside, which opens straight from disk.
 #
 #   bash scripts/web.sh [PORT]       then serves that folder from 127.0.0.1 until
@@ -10,12 +10,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/packages.sh
 install_packages "${WEB_PACKAGES[@]}"
-NODE_PATH=$(web_node_path)
-export NODE_PATH
 build=build/web
 page=build/web-page
-emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" -j"$(nproc)" >&2
+cmake --preset web >/dev/null
+cmake --build --preset web -j"$(nproc)" >&2
 rm -rf "$page"
 mkdir -p "$page"
 cp "$build"/index.html "$build"/flood.js "$build"/flood.wasm "$build"/flood.html "$page"/
