@@ -8,12 +8,13 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/path_from.sh
 install_packages "${BENCH_PACKAGES[@]}"
-windows_sdl=$(path_from bash scripts/windows-sdl.sh)
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DFLOOD_WINDOWS_SDL="$windows_sdl" \
-    -DFLOOD_WEB_TESTS=ON -DFLOOD_WINE_TESTS=ON -DFLOOD_E2E_TESTS=ON >/dev/null
-cmake --build build/release -j"$(nproc)"
-build/release/bench/flood_bench "$@"
-build/release/bench/text_bench "$@"
-xvfb-run -a -s "-screen 0 1024x768x24" build/release/bench/frame_bench "$@"
-xvfb-run -a -s "-screen 0 1024x768x24" build/release/bench/web_bench "$@"
-build/release/bench/wine_bench "$@"
+# The bench preset's Windows build takes the SDL for Windows where this script leaves it.
+path_from bash scripts/windows-sdl.sh >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)"
+bench=build/bench/bench
+"$bench/flood_bench" "$@"
+"$bench/text_bench" "$@"
+xvfb-run -a -s "-screen 0 1024x768x24" "$bench/frame_bench" "$@"
+xvfb-run -a -s "-screen 0 1024x768x24" "$bench/web_bench" "$@"
+"$bench/wine_bench" "$@"

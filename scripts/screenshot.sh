@@ -81,10 +81,10 @@ WIDTH=800
 HEIGHT=600
 
 build=build/demo
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DFLOOD_TESTS=OFF -DFLOOD_BENCHMARKS=OFF >/dev/null
+cmake --preset demo >/dev/null
 # The demo, and the hold with the time() shim of the end-to-end tests in one preloadable
 # object (scripts/CMakeLists.txt).
-cmake --build "$build" -j"$(nproc)" --target flood frame_hold >/dev/null
+cmake --build --preset demo -j"$(nproc)" --target flood frame_hold >/dev/null
 
 work=$(mktemp -d)
 mkfifo "$work/displayfd" "$work/announce" "$work/reply"

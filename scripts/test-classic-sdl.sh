@@ -37,13 +37,13 @@ loads_classic() {
         fail "$program loads $loaded ($(realpath "$loaded")), not the classic SDL in $prefix/lib"
 }
 
-# The Windows program is built against SDL for Windows whatever the host's SDL: its tests
-# stay in scripts/test.sh. A cache that another SDL configured is dropped, so that
-# pkg-config's answer above is the one that the build takes.
-rm -f "$BUILD/CMakeCache.txt"
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DFLOOD_BENCHMARKS=OFF -DFLOOD_WINE_TESTS=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
+# The classic preset leaves out the Windows program, which is built against SDL for
+# Windows whatever the host's SDL: its tests stay in scripts/test.sh. A cache that another
+# SDL configured is dropped (--fresh), so that pkg-config's answer above is the one that
+# the build takes.
+cmake --preset classic --fresh >/dev/null
+cmake --build --preset classic -j"$(nproc)"
 loads_classic "$BUILD/flood"
 loads_classic "$BUILD/tests/display_tests"
 echo "test-classic-sdl: the build and its tests take SDL $found from $prefix/lib"
-ctest --test-dir "$BUILD" -j"$(nproc)" --output-on-failure
+ctest --preset classic -j"$(nproc)"
