@@ -112,7 +112,9 @@ if [ -e .git ]; then
     [ "$said" = "$epoch $commit" ] || fail "git archive wrote '$said' into $COMMIT_FILE, not '$epoch $commit'"
 else
     mkdir "$WORK/source/$name"
-    tar -c --exclude=./build -f - . | tar -x -C "$WORK/source/$name" || fail "copying the source failed"
+    # What git ignores is no part of the source: the builds and a builder's own presets.
+    tar -c --exclude=./build --exclude=./CMakeUserPresets.json -f - . | tar -x -C "$WORK/source/$name" ||
+        fail "copying the source failed"
 fi
 # Members in name order, all with the commit's time, owned by root, with the modes git
 # gives (whatever the umask that unpacked them); gzip without a name or a time.
