@@ -5,10 +5,12 @@
 # dpkg-buildflags gives for hardening=+all: what a newer Debian adds is then expected,
 # and what it checks on other processors only (branch protection, on arm64) is not.
 # Fortified calls need the optimiser, so a build type that does not optimise has none.
-# Usage: hardening_test.sh BINARY "FLAGS" optimised|unoptimised CXX
+# A stripped BINARY (a package's) comes with UNSTRIPPED, the program it was stripped
+# from, which must hold the same code and whose symbols name the functions looked into.
+# Usage: hardening_test.sh BINARY "FLAGS" optimised|unoptimised CXX [UNSTRIPPED]
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-binary=$1 flags=$2 optimiser=$3 cxx=$4
+binary=$1 flags=$2 optimiser=$3 cxx=$4 symbols=${5:-$1}
 for tool in hardening-check:devscripts readelf:binutils objdump:binutils nm:binutils; do
     command -v "${tool%:*}" >/dev/null || fail "${tool%:*} is missing (package ${tool#*:})"
 done
@@ -16,6 +18,13 @@ case $optimiser in
     optimised | unoptimised) ;;
     *) fail "the third argument is optimised or unoptimised, not $optimiser" ;;
 esac
+# The same code at the same addresses: stripping keeps .text as it is, so any difference
+# is another build (or one rebuilt since it was packaged).
+if [ "$symbols" != "$binary" ]; then
+    [ -f "$symbols" ] || fail "no $symbols, the unstripped program of $binary"
+    cmp -s <(readelf -W -x .text "$binary") <(readelf -W -x .text "$symbols") ||
+        fail "$binary is not $symbols stripped: their code differs"
+fi
 
 # Each protection that hardening-check names, and the flag that gives it (empty: the
 # build always asks for it, as CMake's position-independent code).
@@ -38,7 +47,8 @@ asks() {
 # in it is marked, the C library's start-up files too; Debian 13's are not, so no program
 # linked there is marked (Debian's own neither). Where they are not, the program's own
 # code must be instrumented instead: main and every global C++ function (each of which
-# may be called through a pointer) begin with endbr64.
+# may be called through a pointer) begin with endbr64. The symbols name them, and as the
+# code is the same, the disassembly of the unstripped program shows the binary's.
 cet_marked() {
     readelf -n "$1" 2>/dev/null | grep -q 'x86 feature: IBT, SHSTK'
 }
@@ -46,8 +56,8 @@ uninstrumented() {
     awk 'NR == FNR { entry["<" $0 ">:"] = 1; next }
          /^[0-9a-f]+ </ && ($2 in entry) { name = $2; getline; n++; if ($2 != "endbr64") print name }
          END { if (!n) print "(no function of the program found)" }' \
-        <(nm --defined-only "$binary" | awk '$2 == "T" && ($3 == "main" || $3 ~ /^_Z[^.]*$/) {print $3}') \
-        <(objdump -d --no-show-raw-insn "$binary")
+        <(nm --defined-only "$symbols" | awk '$2 == "T" && ($3 == "main" || $3 ~ /^_Z[^.]*$/) {print $3}') \
+        <(objdump -d --no-show-raw-insn "$symbols")
 }
 
 host=

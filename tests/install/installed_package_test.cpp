@@ -1,8 +1,8 @@
-// The Debian package installed for real: apt-get installs it, its /usr/bin/flood floods a
-// known grid to the final frame in a window on a private X server and ends on a close
-// request, and apt-get removes it again without a trace. Installing changes the machine,
-// so the test runs only where CI=true marks a machine made for one run, and is skipped
-// everywhere else.
+// The Debian package that ships installed for real: apt-get installs it, its
+// /usr/bin/flood floods a known grid to the final frame in a window on a private X server
+// and ends on a close request, and apt-get removes it again without a trace. Installing
+// changes the machine, so the test runs only where CI=true marks a machine made for one
+// run, and is skipped everywhere else.
 #include "clean_exit.h"
 #include "demo.h"
 #include "replay.h"
@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <glob.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -85,17 +84,6 @@ std::vector<std::string> ExpectedFiles()
     return files;
 }
 
-// The one package that the package test left; empty if there is not exactly one.
-std::string Package()
-{
-    glob_t found;
-    std::string path;
-    if (glob(FLOOD_PACKAGE_DIR "/flood_*.deb", 0, nullptr, &found) == 0 && found.gl_pathc == 1)
-        path = found.gl_pathv[0];
-    globfree(&found);
-    return path;
-}
-
 class InstalledPackage : public ::testing::Test {
 protected:
     void TearDown() override
@@ -117,8 +105,8 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     const char* ci = std::getenv("CI");
     if (ci == nullptr || std::string(ci) != "true")
         GTEST_SKIP() << "installs the package system-wide, which only a CI machine (CI=true) may do";
-    const std::string deb = Package();
-    ASSERT_FALSE(deb.empty()) << "no single flood_*.deb in " FLOOD_PACKAGE_DIR;
+    const std::string deb = FLOOD_PACKAGE_FILE;
+    ASSERT_TRUE(Exists(deb)) << "no " << deb << "; cmake --workflow --preset demo makes it";
     ASSERT_NE(Status(), Installed) << "flood is installed already; the test would remove it";
     ASSERT_FALSE(Exists(Prefix + "bin/flood")) << "/usr/bin/flood exists already";
     const std::vector<std::string> files = ExpectedFiles();

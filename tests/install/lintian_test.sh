@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Lintian finds no error and no warning in the package the package test made, and none
+# Lintian finds no error and no warning in the one package in PACKAGE_DIR, and none
 # of the info-level tags that mark a binary built or stripped otherwise than Debian's:
 # any hardening tag (no PIE, RELRO, immediate binding or fortified calls) and the
 # sections that dh_strip removes. Other info tags are shown with the test's output.
@@ -14,7 +14,7 @@ out=$1 homepage=$2
 command -v lintian >/dev/null || fail "lintian is missing (package lintian)"
 debs=("$out"/flood_*.deb)
 if [ ! -f "${debs[0]}" ]; then
-    echo "SKIPPED: the package test made no package in $out"
+    echo "no package in $out"
     exit 77
 fi
 [ ${#debs[@]} -eq 1 ] || fail "more than one package in $out: ${debs[*]}"

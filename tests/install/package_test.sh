@@ -1,28 +1,17 @@
 #!/usr/bin/env bash
-# CPack makes flood_<version>_<arch>.deb from the build tree, with the right control
-# fields (its dependencies computed from the binary, among them the package of the SDL
-# 1.2 runtime that the binary links) and exactly the listed files under /usr.
-# Usage: package_test.sh CPACK BUILD_DIR BINARY OUT_DIR EXPECTED_LIST VERSION
-# The package is left in OUT_DIR for the test that installs it.
+# The Debian package that ships, flood_<version>_<arch>.deb as the demo preset's package
+# preset makes it, has the right control fields (its dependencies computed from the
+# binary, among them the package of the SDL 1.2 runtime that the binary links) and
+# exactly the listed files under /usr.
+# Usage: package_test.sh DEB EXPECTED_LIST VERSION
 set -euo pipefail
 . "$(dirname "$0")/common.sh"
-cpack=$1 build=$2 binary=$3 out=$4 expected=$5 version=$6
-for tool in dpkg-deb dpkg-shlibdeps; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg-dev)"
+deb=$1 expected=$2 version=$3
+for tool in dpkg-deb dpkg-query; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg)"
 done
-# dpkg-shlibdeps computes a dependency only on a library that an installed package holds
-# (not on an SDL unpacked beside the build, as scripts/test-classic-sdl.sh uses).
-built_sdl=$(ldd "$binary" | awk '$1 ~ /^libSDL-1\.2\.so/ {print $3}')
-[ -n "$built_sdl" ] || fail "$binary links no libSDL-1.2"
-if ! dpkg -S "$(realpath "$built_sdl")" >/dev/null 2>&1; then
-    echo "SKIPPED: the build links $built_sdl, which no installed package holds"
-    exit 77
-fi
-rm -rf "$out"
-made=$("$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out" 2>&1) || fail "cpack failed: $made"
+[ -f "$deb" ] || fail "no $deb; cmake --workflow --preset demo makes it"
 arch=$(dpkg --print-architecture)
-deb=$out/flood_${version}_${arch}.deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(cd "$out" && ls ./*.deb 2>/dev/null)"
 
 field() {
     dpkg-deb -f "$deb" "$1"
@@ -63,7 +52,9 @@ printf '%s\n' "${needed[@]}" | grep -qx libc6 || fail "Depends names no libc6: $
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
-sdl=$(ldd "$unpacked/usr/bin/flood" | awk '$1 ~ /^libSDL-1\.2\.so/ {print $3}')
+# The library that the loader takes once the package is installed: the system's, whatever
+# LD_LIBRARY_PATH the caller has (scripts/test-classic-sdl.sh sets one).
+sdl=$(env -u LD_LIBRARY_PATH ldd "$unpacked/usr/bin/flood" | awk '$1 ~ /^libSDL-1\.2\.so/ {print $3}')
 [ -n "$sdl" ] || fail "the packaged binary links no libSDL-1.2"
 providers=()
 for path in "$sdl" "/usr$sdl" "$(realpath "$sdl")"; do
