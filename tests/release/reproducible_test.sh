@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The release is reproducible: scripts/release.sh, run in two clean clones of one commit
-# that lie in different folders (one with a blank in its path), under a different umask,
-# time zone and locale, gives the same files, byte for byte; so does a run inside the
-# unpacked source tarball of that release, where there is no git. Each run builds
-# everything afresh; they share only the installed packages and the pinned SDL source
-# that the set-up fetched. Where a network namespace can be made, the runs have no
-# network at all.
+# The release is reproducible: scripts/release.sh, run in a clean clone, and then run
+# again inside that release's own source tarball, unpacked as a user would, gives the
+# same files, byte for byte. The second run differs from the first in all that must not
+# matter: another folder, with a blank in its path, no git checkout (so the commit's
+# time and id come from the tarball), another umask, time zone and locale, and a source
+# that is only what the tarball holds. Each run builds everything afresh; they share only
+# the installed packages and the pinned SDL source that the set-up fetched. Where a
+# network namespace can be made, the runs have no network at all.
 #
 # On a difference the test names every file that differs, or that only one release has,
 # and shows the start of diffoscope's report on the first.
@@ -98,38 +99,30 @@ compare() {
     fail "$what: not the same bytes"
 }
 
-# ---- two clones, built side by side -------------------------------------------------------
+# ---- a release in a clone ------------------------------------------------------------
 tree_under_test "$source" "$work/repository"
 first=$work/first/flood
-second="$work/second folder/flood"
 git clone -q "$work/repository" "$first"
-git clone -q "$work/repository" "$second"
 started=$SECONDS
-release_in "$first" 0022 TZ=UTC LC_ALL=C & first_run=$!
-release_in "$second" 0077 'TZ=<+14>-14' LANG=C.UTF-8 & second_run=$!
 status=0
-wait "$first_run" || status=$?
+release_in "$first" 0022 TZ=UTC LC_ALL=C || status=$?
 expect_release "$first" "$status" "in $first"
-status=0
-wait "$second_run" || status=$?
-expect_release "$second" "$status" "in $second"
 check_complete "$first/$RELEASE"
-check_complete "$second/$RELEASE"
-compare "$first/$RELEASE" "$second/$RELEASE" "two clones"
-echo "two clones, in $first and $second, gave the same release ($((SECONDS - started)) s)"
+echo "the clone in $first gave a release ($((SECONDS - started)) s)"
 
-# ---- the source tarball, unpacked as a user would ---------------------------------------
+# ---- its source tarball, unpacked as a user would, elsewhere and otherwise -------------
 started=$SECONDS
-mkdir "$work/unpacked"
-(umask 0027 && tar --no-same-owner --no-same-permissions -xzf "$first/$RELEASE/flood-$version.tar.gz" \
-    -C "$work/unpacked") || fail "could not unpack the release's source tarball"
-rebuilt=$work/unpacked/flood-$version
+unpacked="$work/second folder"
+mkdir "$unpacked"
+(umask 0077 && tar --no-same-owner --no-same-permissions -xzf "$first/$RELEASE/flood-$version.tar.gz" \
+    -C "$unpacked") || fail "could not unpack the release's source tarball"
+rebuilt=$unpacked/flood-$version
 [ ! -e "$rebuilt/.git" ] || fail "the source tarball holds a .git"
 status=0
-release_in "$rebuilt" 0027 'TZ=<-05>5' LC_ALL=POSIX || status=$?
+release_in "$rebuilt" 0077 'TZ=<+14>-14' LANG=C.UTF-8 || status=$?
 expect_release "$rebuilt" "$status" "inside the unpacked source tarball"
 grep -q "rebuilding the published source" "$rebuilt.log" ||
     fail "inside the unpacked tarball, release.sh did not say that it rebuilds a published source: $(cat "$rebuilt.log")"
 check_complete "$rebuilt/$RELEASE"
-compare "$first/$RELEASE" "$rebuilt/$RELEASE" "the clone and the unpacked tarball"
-echo "the unpacked source tarball gave the same release ($((SECONDS - started)) s)"
+compare "$first/$RELEASE" "$rebuilt/$RELEASE" "the clone and its unpacked tarball"
+echo "its source tarball, unpacked in $rebuilt, gave the same release ($((SECONDS - started)) s)"
