@@ -8,8 +8,12 @@ cd "$(dirname "$0")/.."
 . scripts/packages.sh
 . scripts/path_from.sh
 install_packages "${BENCH_PACKAGES[@]}"
-# The bench preset's Windows build takes the SDL for Windows where this script leaves it.
+# The Windows program and the page that the benchmarks run are their presets' builds,
+# made first; the Windows build takes the SDL for Windows where its script leaves it.
 path_from bash scripts/windows-sdl.sh >/dev/null
+for preset in windows web; do
+    CMAKE_BUILD_PARALLEL_LEVEL=$(nproc) cmake --workflow --preset "$preset" >/dev/null
+done
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)"
 bench=build/bench/bench

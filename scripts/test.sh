@@ -42,16 +42,38 @@ build() {
     cmake --build --preset "$1" -j"$jobs"
 }
 
+# Each platform is built once, by its preset, into build/<preset>: what ships from there
+# is what the release build's suites test.
+platform() {
+    local preset=$1 dir=build/$1
+    mkdir -p "$dir"
+    if ! CMAKE_BUILD_PARALLEL_LEVEL=$jobs cmake --workflow --preset "$preset" > "$dir/workflow.log" 2>&1; then
+        tail -n 30 "$dir/workflow.log" >&2
+        echo "cmake --workflow --preset $preset failed; all that it said is in $dir/workflow.log" >&2
+        return 1
+    fi
+}
+step "the amd64 package (the demo preset, about 20 s on 2 cores)"
+platform demo
+step "the Windows program, its zip and its test programs (the windows preset, about 30 s on 2 cores)"
+platform windows
+step "the page (the web preset, about 40 s on 2 cores)"
+platform web
+for arch in "${ARM_ARCHITECTURES[@]}"; do
+    step "the $arch program, its unit tests and its package (the $arch preset, about 1 min on 2 cores)"
+    platform "$arch"
+done
+
 step "configuring the release build"
 configure release
-step "building the release build: the program, its tests, the page, the Windows program and the ARM builds (about 2 min on 2 cores)"
+step "building the release build: the program and its tests (about 1 min on 2 cores)"
 build release
 step "configuring the sanitizer build"
 configure sanitize
 step "building the sanitizer build (1 to 2 min on 2 cores)"
 build sanitize
 
-step "the release build's tests (about 10 min on 2 cores): ReleaseIsReproducible builds three whole releases and takes a few minutes; it starts first, and the others run beside it"
+step "the release build's tests (about 10 min on 2 cores): ReleaseIsReproducible builds two whole releases and takes a few minutes; it starts first, and the others run beside it"
 ctest --preset release -j"$jobs"
 step "the sanitizer build's tests (about 2 min on 2 cores)"
 ctest --preset sanitize -j"$jobs"
