@@ -1,14 +1,13 @@
-# Cross-builds the program for one of Debian's ARM architectures, FLOOD_ARM_ARCH (arm64 or
-# armhf), with Debian's cross toolchain (crossbuild-essential-<arch>), against that
+# Cross-builds the program for one of Debian's ARM architectures, FLOOD_DEBIAN_ARCH (arm64
+# or armhf), with Debian's cross toolchain (crossbuild-essential-<arch>), against that
 # architecture's SDL 1.2, which multiarch installs beside the host's. Its programs, the
-# unit tests among them, run on the host under qemu-user. cmake/arm64-toolchain.cmake and
-# cmake/armhf-toolchain.cmake name the architecture and include this file, as the presets
-# of those names do:
+# unit tests among them, run on the host under qemu-user. The presets of the
+# architectures' names give the architecture:
 #
-#   cmake --preset arm64
+#   cmake --preset arm64      (cmake -DFLOOD_DEBIAN_ARCH=arm64 --toolchain cmake/arm-toolchain.cmake)
 #
-# Included without FLOOD_ARM_ARCH, it only defines flood_arm_names, for the host build's
-# ARM suites.
+# Included without FLOOD_DEBIAN_ARCH, it only defines flood_arm_names, for the host
+# build's tests of the ARM builds.
 
 # flood_arm_names(ARCH): the names that Debian's architecture ARCH goes by, as
 #   FLOOD_ARM_TRIPLET  its multiarch triplet (aarch64-linux-gnu, arm-linux-gnueabihf): the
@@ -28,13 +27,15 @@ function(flood_arm_names arch)
   set(FLOOD_ARM_QEMU "qemu-${cpu}" PARENT_SCOPE)
 endfunction()
 
-if(NOT FLOOD_ARM_ARCH)
+if(NOT FLOOD_DEBIAN_ARCH)
   return()
 endif()
+# The checks that build a test project read this file again there, with the architecture.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FLOOD_DEBIAN_ARCH)
 
-flood_arm_names(${FLOOD_ARM_ARCH})
+flood_arm_names(${FLOOD_DEBIAN_ARCH})
 if(NOT FLOOD_ARM_TRIPLET)
-  message(FATAL_ERROR "dpkg-architecture cannot name the architecture '${FLOOD_ARM_ARCH}' (package dpkg-dev)")
+  message(FATAL_ERROR "dpkg-architecture cannot name the architecture '${FLOOD_DEBIAN_ARCH}' (package dpkg-dev)")
 endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${FLOOD_ARM_CPU})
@@ -51,7 +52,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR ${FLOOD_ARM_QEMU_RUN} --start ${FLOOD_ARM_QEMU
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${FLOOD_ARM_TRIPLET}/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 
-# The Debian architecture, for what asks dpkg: dpkg-buildflags gives the hardening for
-# it, and the package is made for it.
-set(ENV{DEB_HOST_ARCH} ${FLOOD_ARM_ARCH})
-set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FLOOD_ARM_ARCH})
+# The Debian architecture, for what asks dpkg: dpkg-buildflags gives the hardening for it.
+set(ENV{DEB_HOST_ARCH} ${FLOOD_DEBIAN_ARCH})
+
+# GCC notes, for each std::vector iterator that the system's C++ headers pass by value,
+# that armhf passes it otherwise since GCC 7.1: that matters only beside code built by an
+# older GCC, which neither this build nor Debian's armhf libraries hold.
+if(FLOOD_DEBIAN_ARCH STREQUAL "armhf")
+  set(CMAKE_CXX_FLAGS_INIT -Wno-psabi)
+endif()

@@ -109,6 +109,11 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+# A cross build is packaged for the Debian architecture that its toolchain builds for
+# (cmake/arm-toolchain.cmake); a native one for dpkg's own.
+if(CMAKE_CROSSCOMPILING AND FLOOD_DEBIAN_ARCH)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FLOOD_DEBIAN_ARCH})
+endif()
 # The dependencies are those of the binary as built: the SDL 1.2 runtime it was linked
 # against, whichever package provides it, and the C and C++ runtimes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -119,6 +119,10 @@ endfunction()
 
 function(flood_suite_summary)
   get_property(suites GLOBAL PROPERTY FLOOD_SUITES)
+  # A cross build declares none: its tests are all run from the host build.
+  if(NOT suites)
+    return()
+  endif()
   message(STATUS "Optional suites:")
   foreach(name IN LISTS suites)
     get_property(enabled GLOBAL PROPERTY FLOOD_SUITE_${name}_ENABLED)

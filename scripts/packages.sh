@@ -50,14 +50,15 @@ TEST_PACKAGES+=(diffoscope-minimal unzip)
 # prefers.
 LEAN_PACKAGES=(diffoscope-minimal wine wine64)
 
-# The ARM builds, one for each of ARM_ARCHITECTURES (scripts/arm.sh ARCH): Debian's cross
-# toolchain and the architecture's SDL 1.2 beside the host's (multiarch), ARCH standing
-# for the architecture. The tests also build their unit tests with its GoogleTest and
-# run them and the program under qemu-user, with its C++ runtime.
+# The ARM builds, one for each of ARM_ARCHITECTURES (scripts/arm.sh ARCH, the preset of
+# that name): Debian's cross toolchain and the architecture's SDL 1.2 and GoogleTest
+# beside the host's (multiarch), ARCH standing for the architecture; the build holds its
+# unit tests. The tests run them and the program under qemu-user, with its C++ runtime.
+# The host build's ARM suites take their architectures from this one line, as it stands.
 ARM_ARCHITECTURES=(arm64 armhf)
-ARM_PACKAGES=(cmake make pkg-config dpkg-dev crossbuild-essential-ARCH libsdl1.2-compat-dev:ARCH)
+ARM_PACKAGES=(cmake make pkg-config dpkg-dev crossbuild-essential-ARCH libsdl1.2-compat-dev:ARCH libgtest-dev:ARCH)
 for arm_arch in "${ARM_ARCHITECTURES[@]}"; do
-    TEST_PACKAGES+=("${ARM_PACKAGES[@]//ARCH/$arm_arch}" "libgtest-dev:$arm_arch" "libstdc++6:$arm_arch")
+    TEST_PACKAGES+=("${ARM_PACKAGES[@]//ARCH/$arm_arch}" "libstdc++6:$arm_arch")
 done
 unset arm_arch
 TEST_PACKAGES+=(qemu-user)

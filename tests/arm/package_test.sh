@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
-# CPack makes flood_<version>_<arch>.deb from an ARM build: for that architecture, with
-# the native package's control fields and exactly the listed files under /usr, its
-# dependencies computed against that architecture's libraries (the C library and the
-# package of its SDL 1.2 runtime among them), and a program for that architecture that
-# names neither the source nor the build folder.
-# Usage: package_test.sh CPACK BUILD_DIR OUT_DIR ARCH EXPECTED_LIST VERSION SOURCE_DIR
-# The package is left in OUT_DIR for the lintian test.
+# The package that an ARM build's preset made, flood_<version>_<arch>.deb: for that
+# architecture, with the native package's control fields and exactly the listed files
+# under /usr, its dependencies computed against that architecture's libraries (the C
+# library and the package of its SDL 1.2 runtime among them), and a program for that
+# architecture that names neither the source nor the build folder.
+# Usage: package_test.sh PACKAGE BUILD_DIR ARCH EXPECTED_LIST VERSION SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../install/common.sh"
-cpack=$1 build=$2 out=$3 arch=$4 expected=$5 version=$6 source=$7
+deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
 for tool in dpkg-deb dpkg-architecture readelf; do
     command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg-dev or binutils)"
 done
@@ -18,11 +17,8 @@ case $arch in
     *) fail "no ELF machine known for the architecture $arch" ;;
 esac
 triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null) || fail "dpkg-architecture does not know $arch"
-
-rm -rf "$out"
-made=$("$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out" 2>&1) || fail "cpack failed: $made"
-deb=$out/flood_${version}_${arch}.deb
-[ -f "$deb" ] || fail "no $(basename "$deb"); cpack made: $(cd "$out" && ls ./*.deb 2>/dev/null)"
+[ "$(basename "$deb")" = "flood_${version}_${arch}.deb" ] || fail "the package is $(basename "$deb"), not flood_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $deb: cmake --workflow --preset $arch makes it"
 
 field() {
     dpkg-deb -f "$deb" "$1"

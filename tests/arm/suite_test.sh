@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
 # Configures the project afresh with fakes of all that the ARM suites look for, so that
-# the test means the same whichever ARM toolchains the machine has: dpkg-architecture
-# on a PATH of the test's own, a dpkg, a cross compiler that builds and an emulator for
-# each architecture, given as the suites' cache entries:
-#   - a dpkg that lists no foreign architecture: AUTO succeeds, one line for each ARM
-#     suite says how to enable its architecture, and the closing table shows the suite
-#     off; ON stops configure with that line;
-#   - an emulator that fails: AUTO names its own first error line, for each architecture.
+# the test means the same whichever ARM toolchains, emulators and builds the machine
+# has: dpkg-architecture on a PATH of the test's own, and a dpkg, a dpkg-deb, an emulator
+# and a build folder for each architecture, given as the suites' cache entries:
+#   - a dpkg that lists no foreign architecture, and no build: AUTO succeeds, one line
+#     for each ARM suite says how to enable its architecture and names the workflow
+#     that makes its build, and the closing table shows the suite off; ON stops
+#     configure with that line;
+#   - a build of another version: the line names this version's package alone;
+#   - an emulator that fails on the build's probe: AUTO names its own first error line,
+#     for each architecture.
 # The other optional suites stay OFF, the E2E suite among them: the ARM suites need it,
-# so their line names it too, and no ARM build is ever set up here.
-# Usage: suite_test.sh CMAKE SOURCE_DIR
+# so their line names it too, and no ARM program is ever set up here.
+# Usage: suite_test.sh CMAKE SOURCE_DIR VERSION ARCH...
 set -euo pipefail
 . "$(dirname "$0")/../install/common.sh"
-cmake=$1 source=$2
+[ $# -ge 4 ] || fail "usage: suite_test.sh CMAKE SOURCE_DIR VERSION ARCH..."
+cmake=$1 source=$2 version=$3
+shift 3
+architectures=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -35,44 +41,66 @@ fake() {
     printf '#!/bin/sh\n%s\n' "$2" > "$work/$1"
     chmod +x "$work/$1"
 }
+# build NAME ARCH VERSION: a build folder $work/NAME with what the ARM build makes for
+# the host's tests, its package of VERSION among them.
+build() {
+    mkdir -p "$work/$1"
+    touch "$work/$1/flood_$3_$2.deb" "$work/$1/flood-fixed-time.so" "$work/$1/hardening-flags.txt" \
+          "$work/$1/flood-probe"
+}
+made="flood_${version}_ARCH.deb, flood-fixed-time.so, hardening-flags.txt, flood-probe"
 
-# dpkg-architecture names the triplets, as Debian's does.
+# dpkg-architecture names a triplet for each architecture, whose processor names the
+# emulator: qemu-guestARCH.
 mkdir "$work/bin"
 fake bin/dpkg-architecture '[ "$1 $3" = "-a -qDEB_HOST_MULTIARCH" ] || { echo "fake dpkg-architecture: $*" >&2; exit 2; }
-case $2 in arm64) echo aarch64-linux-gnu ;; armhf) echo arm-linux-gnueabihf ;; *) exit 2 ;; esac'
-# A cross compiler that builds: it writes the program that -o names.
-fake g++ 'while [ $# -gt 1 ]; do [ "$1" = -o ] && exec touch "$2"; shift; done
-echo "fake g++: no -o" >&2; exit 1'
+echo "guest$2-linux-gnu"'
 fake qemu 'exit 0'
-fakes=(-DFLOOD_ARM64_CXX="$work/g++" -DFLOOD_ARMHF_CXX="$work/g++"
-       -DFLOOD_ARM64_QEMU="$work/qemu" -DFLOOD_ARMHF_QEMU="$work/qemu")
-# dpkg as it is on a machine with no foreign architecture, and with both ARM ones.
+fake dpkg-deb 'exit 0'
+fakes=(-DFLOOD_DPKG_DEB="$work/dpkg-deb")
+for arch in "${architectures[@]}"; do
+    fakes+=("-DFLOOD_${arch^^}_QEMU=$work/qemu" "-DFLOOD_${arch^^}_BUILD=$work/none-$arch")
+done
+# dpkg as it is on a machine with no foreign architecture, and with all the ARM ones.
 fake dpkg-none '[ "$1" = --print-foreign-architectures ] || exit 2'
-fake dpkg-both '[ "$1" = --print-foreign-architectures ] || exit 2
-echo arm64; echo armhf'
+fake dpkg-all "[ \"\$1\" = --print-foreign-architectures ] || exit 2
+printf '%s\\n' ${architectures[*]}"
 
 unknown=(-DFLOOD_DPKG="$work/dpkg-none")
 configure unknown-auto "${unknown[@]}" || fail "AUTO without the architectures stopped configure"
-for arch in arm64 armhf; do
+for arch in "${architectures[@]}"; do
     name=${arch^^}
-    expect_in unknown-auto "Suite $name off: the $arch program under qemu-user needs the E2E suite (see its line), the architecture $arch in dpkg (dpkg --add-architecture $arch && apt-get update)"
+    expect_in unknown-auto "Suite $name off: the $arch program under qemu-user needs the E2E suite (see its line), the architecture $arch in dpkg (dpkg --add-architecture $arch && apt-get update), the $arch build's ${made//ARCH/$arch} in $work/none-$arch (cmake --workflow --preset $arch)"
     [ "$(grep -c "Suite $name off" "$work/unknown-auto.log")" -eq 1 ] || fail "not one line for the suite $name"
-    grep -qE -- "--   $name +AUTO +off: lacks the E2E suite, the architecture $arch in dpkg" "$work/unknown-auto.log" ||
-        fail "the table does not show $name off: $(grep -- "--   $name " "$work/unknown-auto.log")"
+    grep -qE -- "--   $name +AUTO +off: lacks the E2E suite, the architecture $arch in dpkg, the $arch build's " \
+        "$work/unknown-auto.log" || fail "the table does not show $name off: $(grep -- "--   $name " "$work/unknown-auto.log")"
 done
-if configure unknown-on "${unknown[@]}" -DFLOOD_ARM64_TESTS=ON; then
+first=${architectures[0]}
+if configure unknown-on "${unknown[@]}" "-DFLOOD_${first^^}_TESTS=ON"; then
     fail "ON without the architecture did not stop configure"
 fi
-expect_in unknown-on "FLOOD_ARM64_TESTS=ON, but the arm64 program under qemu-user needs the E2E suite (see its line), the architecture arm64 in dpkg"
+expect_in unknown-on "FLOOD_${first^^}_TESTS=ON, but the $first program under qemu-user needs the E2E suite (see its line), the architecture $first in dpkg"
+expect_in unknown-on "(cmake --workflow --preset $first)"
 
-# An emulator that is there but cannot run the program, where all else is found.
-fake qemu-aarch64 'echo "qemu-aarch64: Could not open the program: broken emulator" >&2; exit 1'
-fake qemu-arm 'echo "qemu-arm: Could not open the program: broken emulator" >&2; exit 1'
-configure broken-auto -DFLOOD_DPKG="$work/dpkg-both" -DFLOOD_ARM64_QEMU="$work/qemu-aarch64" \
-    -DFLOOD_ARMHF_QEMU="$work/qemu-arm" || fail "AUTO with a broken emulator stopped configure"
-for qemu in arm64:qemu-aarch64 armhf:qemu-arm; do
-    arch=${qemu%%:*} qemu=${qemu#*:}
-    expect_in broken-auto "Suite ${arch^^} off: "
-    expect_in broken-auto "a $qemu that runs a $arch program (it says: $qemu: Could not open the program: broken emulator)"
+# A build of another version: only this version's package is missing.
+build "old-$first" "$first" "0.$version"
+configure old-auto -DFLOOD_DPKG="$work/dpkg-all" "-DFLOOD_${first^^}_BUILD=$work/old-$first" ||
+    fail "AUTO with an old build stopped configure"
+expect_in old-auto "needs the E2E suite (see its line), the $first build's flood_${version}_$first.deb in $work/old-$first (cmake --workflow --preset $first)"
+
+# An emulator that is there but cannot run the build's probe, where all else is found:
+# each fake says what it was given.
+broken=(-DFLOOD_DPKG="$work/dpkg-all")
+for arch in "${architectures[@]}"; do
+    build "build-$arch" "$arch" "$version"
+    fake "qemu-guest$arch" "echo \"\$*\" >> '$work/qemu-guest$arch.ran'
+echo 'qemu-guest$arch: Could not open the program: broken emulator' >&2; exit 1"
+    broken+=("-DFLOOD_${arch^^}_QEMU=$work/qemu-guest$arch" "-DFLOOD_${arch^^}_BUILD=$work/build-$arch")
 done
-echo "the ARM suites say how to enable their architecture, and stop configure when required"
+configure broken-auto "${broken[@]}" || fail "AUTO with a broken emulator stopped configure"
+for arch in "${architectures[@]}"; do
+    expect_in broken-auto "Suite ${arch^^} off: the $arch program under qemu-user needs the E2E suite (see its line), a qemu-guest$arch that runs a $arch program (it says: qemu-guest$arch: Could not open the program: broken emulator) (packages qemu-user and libstdc++6:$arch)"
+    [ "$(cat "$work/qemu-guest$arch.ran")" = "$work/build-$arch/flood-probe" ] ||
+        fail "qemu-guest$arch was not given the build's probe alone: $(cat "$work/qemu-guest$arch.ran")"
+done
+echo "the ARM suites (${architectures[*]}) say how to enable their architecture and make their build, and stop configure when required"
