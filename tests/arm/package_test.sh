@@ -2,8 +2,9 @@
 # The package that an ARM build's preset made, flood_<version>_<arch>.deb: for that
 # architecture, with the native package's control fields and exactly the listed files
 # under /usr, its dependencies computed against that architecture's libraries (the C
-# library and the package of its SDL 1.2 runtime among them), and a program for that
-# architecture that names neither the source nor the build folder.
+# library and the package of its SDL 1.2 runtime among them), and a program built as
+# that architecture's C library is (the same ELF class, processor and ABI flags, so the
+# hard-float ABI on armhf) that names neither the source nor the build folder.
 # Usage: package_test.sh PACKAGE BUILD_DIR ARCH EXPECTED_LIST VERSION SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../install/common.sh"
@@ -11,11 +12,6 @@ deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
 for tool in dpkg-deb dpkg-architecture readelf; do
     command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg-dev or binutils)"
 done
-case $arch in
-    arm64) machine=AArch64 class=ELF64 ;;
-    armhf) machine=ARM class=ELF32 ;;
-    *) fail "no ELF machine known for the architecture $arch" ;;
-esac
 triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null) || fail "dpkg-architecture does not know $arch"
 [ "$(basename "$deb")" = "flood_${version}_${arch}.deb" ] || fail "the package is $(basename "$deb"), not flood_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $deb: cmake --workflow --preset $arch makes it"
@@ -41,12 +37,18 @@ unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT
 dpkg-deb -x "$deb" "$unpacked"
 program=$unpacked/usr/bin/flood
-header=$(readelf -h "$program") || fail "usr/bin/flood is no ELF file"
-grep -qE "^ *Class: +$class$" <<< "$header" || fail "usr/bin/flood is not $class: $header"
-grep -qE "^ *Machine: +$machine$" <<< "$header" || fail "usr/bin/flood is not for $machine: $header"
-if [ "$arch" = armhf ]; then
-    grep -qE '^ *Flags: .*hard-float ABI' <<< "$header" || fail "usr/bin/flood is not for the hard-float ABI: $header"
-fi
+# elf_kind FILE: what FILE's ELF header says runs it (class, processor, ABI flags), on one line.
+elf_kind() {
+    local header
+    header=$(readelf -h "$1") || return 1
+    grep -E '^ *(Class|Machine|Flags):' <<< "$header" | sed 's/^ *//; s/  */ /g' | paste -sd ';' | sed 's/;/; /g'
+}
+libc=/usr/lib/$triplet/libc.so.6
+[ -f "$libc" ] || fail "no $libc to compare the program with (package libc6:$arch)"
+kind=$(elf_kind "$program") || fail "usr/bin/flood is no ELF file"
+[ "$kind" = "$(elf_kind "$libc")" ] ||
+    fail "usr/bin/flood is not built as $libc is: $kind, not $(elf_kind "$libc")"
+machine=$(tr ';' '\n' <<< "$kind" | sed -n 's/^ *Machine: //p')
 for folder in "$source" "$build"; do
     ! grep -qaF "$(realpath "$folder")" "$program" || fail "usr/bin/flood holds the path of $folder"
 done
