@@ -63,7 +63,8 @@ std::string PrepareTarget()
 {
     for (const char* built : {FLOOD_BINARY, FLOOD_FIXED_TIME})
         if (!std::filesystem::exists(built))
-            return std::string("the ARM build has not made ") + built;
+            return std::string("no ") + built +
+                   " (the ARM build makes the shim; the host build unpacks the program from its package)";
     if (Shim.parent_path().string().find_first_of(Separators) != std::string::npos)
         return "the shim's folder holds one of \"" + std::string(Separators) +
                "\", at which qemu's -E or the loader would cut it: " + Shim.parent_path().string();
