@@ -17,7 +17,7 @@ step() {
     echo "==> [$(time_since 0)] $*"
 }
 
-step "the packages that the tests need, from apt (on a fresh system 1.1 to 1.5 GB, about 3 to 4 min)"
+step "the packages that the tests need, from apt (on a fresh system 1 to 1.4 GB, about 4 to 6 min)"
 install_packages "${TEST_PACKAGES[@]}"
 # The release preset finds both where they are put here: the SDL for Windows in the
 # prefix that its script names, the linter in build/workflow-linter.
