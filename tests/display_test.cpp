@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <dlfcn.h>
 #include <sys/time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +116,24 @@ TEST(TempWait, SleepsTheFullTimeThroughSignals)
     sigaction(SIGALRM, &previous, nullptr);
     EXPECT_GT(Interruptions, 0) << "the timer never interrupted the sleep";
     EXPECT_GE(slept, waitMs);
+}
+
+// ---- the display watch ------------------------------------------------------------
+// Once libX11 is loaded, as the video library loads it, a write that meets a connection
+// whose far end has gone must fail with EPIPE: SIGPIPE would end the program by a signal
+// before Xlib could report the lost display.
+TEST(WatchDisplay, LeavesABrokenPipeToTheWriteThatMeetsIt)
+{
+    if (dlopen("libX11.so.6", RTLD_NOW) == nullptr)
+        GTEST_SKIP() << "no libX11 here: " << dlerror();
+    ASSERT_TRUE(WatchDisplay()) << SDL_GetError();
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    errno = 0;
+    EXPECT_EQ(write(ends[1], "x", 1), -1);
+    EXPECT_EQ(errno, EPIPE);
+    close(ends[1]);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "display.h"
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -49,6 +52,21 @@ static void* XlibFunction(void* xlib, const char* name)
     return function;
 }
 
+// A write to a connection whose server has gone raises SIGPIPE, which would end the
+// program by that signal before Xlib sees the write fail; ignored, the write fails with
+// EPIPE and Xlib calls the handler. The only other writes go to standard error, where a
+// reader that has gone then costs a line rather than the program.
+static bool IgnoreBrokenPipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    if (sigaction(SIGPIPE, &ignore, nullptr) == 0)
+        return true;
+    SDL_SetError("cannot ignore SIGPIPE: %s", std::strerror(errno));
+    return false;
+}
+
 bool WatchDisplay()
 {
     // The reference taken here is kept: libX11 holds the handler until the program ends.
@@ -58,6 +76,8 @@ bool WatchDisplay()
     void* setHandler = XlibFunction(xlib, SetHandlerName);
     void* displayName = XlibFunction(xlib, DisplayNameName);
     if (setHandler == nullptr || displayName == nullptr)
+        return false;
+    if (!IgnoreBrokenPipes())
         return false;
     DisplayName = reinterpret_cast<DisplayNameOf>(displayName);
     reinterpret_cast<SetIoErrorHandler>(setHandler)(ConnectionLost);
