@@ -49,11 +49,11 @@ case $mode in
     simulate)
         for p in "${packages[@]}"; do echo "Inst $p (1.0 Debian:12 [amd64])"; echo "Conf $p (1.0 Debian:12 [amd64])"; done ;;
     uris)
-        for p in "${packages[@]}"; do echo "'http://mirror.invalid/pool/$p.deb' ${p}_1.0_amd64.deb $FILE_SIZE MD5Sum:0"; done ;;
+        for p in "${packages[@]}"; do echo "'file:/srv/fake-archive/pool/$p.deb' ${p}_1.0_amd64.deb $FILE_SIZE MD5Sum:0"; done ;;
     install)
         for percent in $(seq 0 2.5 100); do
             echo "dlstatus:1:$percent:Retrieving file 1 of ${#packages[@]}" >&3
-            echo "Get:1 http://mirror.invalid/pool/x.deb [1 kB]"
+            echo "Get:1 file:/srv/fake-archive/pool/x.deb [1 kB]"
         done
         for percent in $(seq 0 2.5 100); do
             echo "pmstatus:libfoo:armhf:$percent:Setting up libfoo:armhf" >&3
@@ -122,7 +122,7 @@ grep -q -- '-o APT::Status-Fd=3 cmake dpkg-dev$' <<< "$installs" || fail "twice:
 grep -q -- '--no-install-recommends wine$' <<< "$installs" || fail "twice: wine not lean, once: $installs"
 # cmake, dpkg-dev and wine, with libshared, which both installs need, once.
 expect_line twice out "^apt: 4 packages to install with what they need, 6 MB to download$"
-expect_no_line twice 'Setting up|Get:|mirror\.invalid'
+expect_no_line twice 'Setting up|Get:|fake-archive'
 # Each install: a line at each tenth of the download and of the setting up, no more.
 for percent in 10 50 100; do
     [ "$(grep -c "^apt: downloaded $percent % (" "$work/twice.out")" -eq 2 ] ||
