@@ -42,9 +42,9 @@ set(CMAKE_SYSTEM_PROCESSOR ${FLOOD_ARM_CPU})
 set(CMAKE_C_COMPILER ${FLOOD_ARM_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${FLOOD_ARM_TRIPLET}-g++)
 # The loader and the libraries of the architecture are found through multiarch, so qemu
-# needs neither -L nor binfmt. The test programs run through harness/arm/qemu-run.sh,
+# needs neither -L nor binfmt. The test programs run through tests/arm/target/qemu-run.sh,
 # under which they can also start themselves afresh, as the death tests do.
-cmake_path(SET FLOOD_ARM_QEMU_RUN NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../harness/arm/qemu-run.sh")
+cmake_path(SET FLOOD_ARM_QEMU_RUN NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../tests/arm/target/qemu-run.sh")
 set(CMAKE_CROSSCOMPILING_EMULATOR ${FLOOD_ARM_QEMU_RUN} --start ${FLOOD_ARM_QEMU})
 
 # pkg-config must see the architecture's sdl.pc alone: with its default path it would

@@ -14,9 +14,10 @@ TEST_PACKAGES+=(x11-apps x11-utils)
 # The text fuzzer: clang with its libFuzzer runtime.
 TEST_PACKAGES+=(clang libclang-rt-dev)
 BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
-# The screenshot script grabs the window with xwd (x11-apps), finds it with xwininfo
-# (x11-utils), and makes the pictures with ImageMagick and gifsicle.
-SHOT_GRAB_PACKAGES=("${RUN_PACKAGES[@]}" xvfb x11-apps x11-utils)
+# The screenshot script builds the demo with the test build's hold of frames (which
+# needs GoogleTest's headers to configure), grabs the window with xwd (x11-apps), finds
+# it with xwininfo (x11-utils), and makes the pictures with ImageMagick and gifsicle.
+SHOT_GRAB_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev xvfb x11-apps x11-utils)
 SHOT_PACKAGES=("${SHOT_GRAB_PACKAGES[@]}" imagemagick gifsicle)
 PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
 

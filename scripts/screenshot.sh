@@ -10,7 +10,7 @@
 #                                  usual hicolor sizes
 #   data/icons/flood.ico           the Windows program's icon, from the same squares
 #
-# Nothing is drawn here: the preloaded scripts/frame_hold.cpp holds the demo after each
+# Nothing is drawn here: the preloaded tests/time/frame_hold.cpp holds the demo after each
 # chosen frame until its window has been grabbed, so every picture is a frame the demo
 # showed, and the script knows which one.
 #
@@ -80,11 +80,11 @@ WINDOWS_ICON_SIZES=(16 24 32 48 256)
 WIDTH=800
 HEIGHT=600
 
-build=build/demo
-cmake --preset demo >/dev/null
+build=build/pictures
+cmake --preset pictures >/dev/null
 # The demo, and the hold with the time() shim of the end-to-end tests in one preloadable
-# object (scripts/CMakeLists.txt).
-cmake --build --preset demo -j"$(nproc)" --target flood frame_hold >/dev/null
+# object (tests/time/).
+cmake --build --preset pictures -j"$(nproc)" >/dev/null
 
 work=$(mktemp -d)
 mkfifo "$work/displayfd" "$work/announce" "$work/reply"

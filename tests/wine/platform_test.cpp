@@ -1,7 +1,7 @@
 // The promises of the Windows platform part (src/platform/windows), kept under Wine as
 // the Linux ones are kept natively (tests/display_test.cpp): TempWait(ms) lasts at least
 // ms, and ClockMs counts milliseconds of the wall time. The probe of the Windows build
-// (tests/wine/windows/platform_probe.cpp) takes the readings inside Windows, against the
+// (tests/wine/probes/platform_probe.cpp) takes the readings inside Windows, against the
 // system's wall clock; these tests judge them.
 #include "target.h"
 #include "target_session.h"

@@ -3,7 +3,7 @@
 // runtime's rand() is the documented generator that the replay models (WindowsRand), and
 // the cells, the obstacles and the start that the program's own seeding code draws from
 // it are the replay's, drawn through the same mapping. The probe of the Windows build
-// (tests/wine/windows/seeding_probe.cpp) reports them from inside Windows in seconds; the
+// (tests/wine/probes/seeding_probe.cpp) reports them from inside Windows in seconds; the
 // end-to-end tests of a known grid then check the picture that the program shows.
 #include "picture.h"
 #include "replay.h"

@@ -14,7 +14,7 @@
 Demo StartUnderWine(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {});
 
-// The seeding probe of the Windows build (tests/wine/windows/seeding_probe.cpp), beside
+// The seeding probe of the Windows build (tests/wine/probes/seeding_probe.cpp), beside
 // the unpacked flood.exe so that it loads the zip's SDL.dll; once PrepareTarget has run.
 std::string SeedingProbe();
 
