@@ -39,20 +39,6 @@ void __real_SDL_UnlockSurface(SDL_Surface* surface);
 int __real_SDL_FillRect(SDL_Surface* surface, SDL_Rect* rect, Uint32 colour);
 void __real_SDL_Quit();
 
-time_t __wrap_time(time_t* now)
-{
-    if (now != nullptr)
-        *now = KnownSeed;
-    return KnownSeed;
-}
-
-// Where a 32-bit system's time_t has 64 bits (Debian 13 on armhf), the C library's
-// headers name time() __time64.
-time_t __wrap___time64(time_t* now)
-{
-    return __wrap_time(now);
-}
-
 SDL_Surface* __wrap_SDL_SetVideoMode(int width, int height, int bpp, Uint32 flags)
 {
     SDL_Surface* surface = __real_SDL_SetVideoMode(width, height, bpp, flags);

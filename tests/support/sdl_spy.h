@@ -1,17 +1,17 @@
-// Link-time wrappers (-Wl,--wrap) around the SDL calls the driver makes, and time(), so
-// that a test can watch them and change what they do. With the spy reset, every call
-// passes straight through, but for two: time() answers KnownSeed, so a whole run floods
-// a known grid, and SDL_Flip only counts (no window shows it; the dummy driver has none).
+// Link-time wrappers (-Wl,--wrap) around the SDL calls the driver makes, so that a test
+// can watch them and change what they do. With the spy reset, every call passes straight
+// through, but SDL_Flip only counts (no window shows it; the dummy driver has none). The
+// spy brings the time shim in too: time() answers KnownSeed (known_seed.h), the variable
+// being sealed away, so a whole run floods a known grid.
 #ifndef FLOOD_TESTS_SDL_SPY_H
 #define FLOOD_TESTS_SDL_SPY_H
 
+#include "known_seed.h"
+
 #include <SDL.h>
 
-#include <ctime>
 #include <functional>
 
-// The seed a whole run gets from time(): a grid of 1,142 frames, not a pocket.
-constexpr std::time_t KnownSeed = 20261230;
 // What a scrambled video surface holds in every pixel: neither black, red, blue nor white.
 constexpr Uint16 Garbage = 0x5AA5;
 // Written to standard error when SDL_Quit has run and left the library shut down.
