@@ -1,6 +1,7 @@
 // One complete flood, painted into an off-screen 16-bit surface, against a breadth-first
 // fill of the same grid whose duplicate test is a constant-time mark.
 #include "driver.h"
+#include "known_seed.h"
 #include "ratio_reporter.h"
 
 #include <benchmark/benchmark.h>
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr unsigned Seed = 20261230;
 constexpr int Standard = 0;
 constexpr int ObstacleFree = 1;
 constexpr int FillBlue = 255;
@@ -32,7 +32,7 @@ void Prepare(int grid)
 {
     Screen = OffScreen();
     if (grid == Standard) {
-        std::srand(Seed);
+        std::srand(KnownSeed);
         long long startInstant = 0;
         StartFlood(&startInstant);
         return;

@@ -3,6 +3,7 @@
 // display (scripts/bench.sh starts Xvfb). A second benchmark splits a frame's time into
 // propagation, overlay, pause and flip.
 #include "driver.h"
+#include "known_seed.h"
 #include "overlay.h"
 #include "window_main.h"
 
@@ -15,14 +16,13 @@
 
 namespace {
 
-constexpr unsigned Seed = 20261230;
 constexpr int Pairs = 7;
 constexpr int PauseMs = 1;
 int Frames = 0;  // counted by the demo's run, shown again by the baseline
 
 long long Start()
 {
-    std::srand(Seed);
+    std::srand(KnownSeed);
     long long startInstant = 0;
     if (!StartFlood(&startInstant))
         std::exit(1);

@@ -3,6 +3,7 @@
 // an X display (scripts/bench.sh starts Xvfb). Both times are what the final overlay
 // shows: from the start cell to the last frame's statistics, pauses and flips included.
 #include "desktop_flood.h"
+#include "known_seed.h"
 #include "window_main.h"
 #include "page_run.h"
 #include "picture.h"
@@ -35,7 +36,6 @@ extern "C" int rand() noexcept
 
 namespace {
 
-constexpr unsigned Seed = 20261230;
 constexpr int Pairs = 7;
 constexpr int QuietMs = 500;
 
@@ -48,7 +48,7 @@ struct WebFlood {
 WebFlood PageFlood()
 {
     PageOptions options;
-    options.query = "seed=" + std::to_string(Seed) + "&quiet=" + std::to_string(QuietMs) + "&timers";
+    options.query = "seed=" + std::to_string(KnownSeed) + "&quiet=" + std::to_string(QuietMs) + "&timers";
     options.virtualTime = false;
     const PageRun run = RunPage(options);
     const Statistics last = Parse(ReadText(Frame(run, "final")));
@@ -72,7 +72,7 @@ void BM_WebFlood(benchmark::State& state)
     std::vector<double> desktopMs, webMs, desktopFrameUs, webFrameUs, ratios, pauseUs, pauseMinUs;
     double desktopFrames = 0, webFrames = 0;
     for (auto _ : state) {
-        const Flood desktop = DesktopFlood(Seed);
+        const Flood desktop = DesktopFlood(KnownSeed);
         const WebFlood web = PageFlood();
         desktopMs.push_back(desktop.ms);
         webMs.push_back(web.flood.ms);

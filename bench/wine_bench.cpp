@@ -5,6 +5,7 @@
 // for its final frame by grabbing it every tenth of a second, which costs the X server a
 // little; the desktop's run is not watched.
 #include "desktop_flood.h"
+#include "known_seed.h"
 #include "picture.h"
 #include "replay.h"
 #include "screen.h"
@@ -39,7 +40,6 @@ extern "C" int rand() noexcept
 
 namespace {
 
-constexpr unsigned Seed = 20261230;
 constexpr int Pairs = 7;
 constexpr int WindowTimeoutMs = 20000;
 
@@ -55,14 +55,14 @@ Flood DesktopFloodInItsWindow()
 {
     if (!OpenScreen())
         Fail("could not open the desktop's window");
-    const Flood flood = DesktopFlood(Seed);
+    const Flood flood = DesktopFlood(KnownSeed);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return flood;
 }
 
 Flood WineFlood(int frames)
 {
-    Demo demo = LaunchSeeded(Seed);
+    Demo demo = LaunchSeeded(KnownSeed);
     Window window = WaitForWindow(PictureWidth, PictureHeight, WindowTimeoutMs * Slowdown());
     if (window == 0)
         Fail("no window of the Windows build appeared");
@@ -82,7 +82,7 @@ Flood WineFlood(int frames)
 // machine does meanwhile weighs on both; every figure is the pairs' median.
 void BM_WineFlood(benchmark::State& state)
 {
-    const int frames = ReplaySeeded(Seed).generations + 1;
+    const int frames = ReplaySeeded(KnownSeed).generations + 1;
     std::vector<double> desktopFrameUs, wineFrameUs, ratios;
     double desktopFrames = 0;
     for (auto _ : state) {

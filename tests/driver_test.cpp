@@ -1,6 +1,7 @@
 // The driver's pieces: random cells, obstacle seeding, start-up, frames and the end.
 #include "driver.h"
 #include "grid_art.h"
+#include "known_seed.h"
 #include "overlay_reader.h"
 #include "surface.h"
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,7 +104,8 @@ TEST_P(Seeding, PlacesDistinctRedObstaclesAndAFreeStart)
     EXPECT_EQ(CountBlocked(), Obstacles) << "choosing the start changed the grid";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Seeding, ::testing::Values(1u, 20261230u, 4294967295u));
+INSTANTIATE_TEST_SUITE_P(Seeds, Seeding, ::testing::ValuesIn(CheckedSeeds),
+                         [](const ::testing::TestParamInfo<unsigned>& info) { return std::to_string(info.param); });
 
 TEST(StartFlood, ClearsSeedsAndFillsTheStartCell)
 {
@@ -174,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(Maps, FrameLoopOn,
 
 TEST_F(OnDummyVideo, AFullRunFillsAClosedRegion)
 {
-    std::srand(20261230);
+    std::srand(KnownSeed);
     long long startInstant = 0;
     ASSERT_TRUE(StartFlood(&startInstant));
     const int frames = FrameLoop(startInstant);

@@ -5,6 +5,7 @@
 #include "clean_exit.h"
 #include "demo.h"
 #include "final_picture.h"
+#include "known_seed.h"
 #include "overlay_reader.h"
 #include "picture.h"
 #include "replay.h"
@@ -37,9 +38,8 @@ constexpr int Attempts = 4;
 constexpr int RestWatchMs = 3000;
 constexpr double RestShare = 0.1;
 constexpr long long FloodedCases = 100000;  // the large region of a grid holds about 300,000
-// A grid with a large flood, and how long the demo is held mid-flood: far longer than a
-// still picture must last to be taken as settled.
-constexpr unsigned LargeFloodSeed = 20261230u;
+// How long the demo is held mid-flood in the large flood of KnownSeed's grid: far longer
+// than a still picture must last to be taken as settled.
 constexpr int StallMs = 2000;
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new TargetSession);
@@ -266,7 +266,7 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,
-                         ::testing::Values(KnownGrid{"AFlood", LargeFloodSeed}, KnownGrid{"AnotherFlood", 1767052800u},
+                         ::testing::Values(KnownGrid{"AFlood", KnownSeed}, KnownGrid{"AnotherFlood", AnotherKnownSeed},
                                            KnownGrid{"APocket", 0u}),
                          [](const ::testing::TestParamInfo<KnownGrid>& info) { return std::string(info.param.name); });
 
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, KnownRun,
 // wait must not take it for the final frame.
 TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
 {
-    const unsigned seed = LargeFloodSeed;
+    const unsigned seed = KnownSeed;
     const Replay want = ReplaySeeded(seed);
     Open(LaunchSeeded(seed));
     ASSERT_FALSE(HasFatalFailure());
@@ -324,7 +324,7 @@ protected:
 
 TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
 {
-    Open(LaunchSeeded(LargeFloodSeed));
+    Open(LaunchSeeded(KnownSeed));
     ASSERT_FALSE(HasFatalFailure());
     // Held mid-flood, the demo meets the loss in its frame loop however it is scheduled.
     if (GetParam().phase == Phase::Flood) {

@@ -5,6 +5,7 @@
 // run, and is skipped everywhere else.
 #include "clean_exit.h"
 #include "demo.h"
+#include "known_seed.h"
 #include "replay.h"
 #include "screen.h"
 #include "target.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr unsigned Seed = 20261230;  // its start lies in the grid's large free region
 constexpr int Width = 800;
 constexpr int Height = 600;
 constexpr int WindowTimeoutMs = 20000;
@@ -123,7 +123,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
 
     const std::string error = StartXServer();
     ASSERT_TRUE(error.empty()) << error;
-    demo = LaunchSeeded(Seed);
+    demo = LaunchSeeded(KnownSeed);
     ASSERT_GT(demo.pid, 0) << "could not start " FLOOD_BINARY;
     Window window = WaitForWindow(Width, Height, WindowTimeoutMs * Slowdown());
     ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
@@ -133,7 +133,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     const std::vector<std::string> lines = ReadText(final);
     const Statistics last = Parse(lines);
     ASSERT_TRUE(last.read) << "unreadable overlay:\n" << lines[0] << "\n" << lines[1] << "\n" << lines[2];
-    const Replay want = ReplayRun(Seed);
+    const Replay want = ReplayRun(KnownSeed);
     EXPECT_EQ(last.frontier, 0) << "not the final frame";
     EXPECT_EQ(last.largest, want.largestGeneration);
     EXPECT_EQ(last.cases, want.region);

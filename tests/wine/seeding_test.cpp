@@ -5,6 +5,7 @@
 // it are the replay's, drawn through the same mapping. The probe of the Windows build
 // (tests/wine/probes/seeding_probe.cpp) reports them from inside Windows in seconds; the
 // end-to-end tests of a known grid then check the picture that the program shows.
+#include "known_seed.h"
 #include "picture.h"
 #include "replay.h"
 #include "target.h"
@@ -136,7 +137,7 @@ Cell At(std::size_t i)
 }
 
 // ---- the tests -------------------------------------------------------------------------
-// The seeds of the desktop's Seeding, and those of the known grids of the end-to-end tests.
+// The seeds of the desktop's Seeding (known_seed.h), those of the known grids among them.
 class WindowsSeeding : public ::testing::TestWithParam<unsigned> {};
 
 TEST_P(WindowsSeeding, TheCRuntimesRandIsTheDocumentedGenerator)
@@ -203,7 +204,7 @@ TEST_P(WindowsSeeding, PlacesTheReplaysObstaclesAndStart)
     EXPECT_EQ(drawn.draws, counted.draws) << "rand() calls to seed the grid and choose the start";
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, WindowsSeeding, ::testing::Values(1u, 20261230u, 1767052800u, 4294967295u),
+INSTANTIATE_TEST_SUITE_P(Seeds, WindowsSeeding, ::testing::ValuesIn(CheckedSeeds),
                          [](const ::testing::TestParamInfo<unsigned>& info) { return std::to_string(info.param); });
 
 }  // namespace
