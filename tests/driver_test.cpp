@@ -170,8 +170,8 @@ TEST_P(FrameLoopOn, ShowsOneFramePerGenerationAndAFinalOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, FrameLoopOn,
-                         ::testing::Values(FrameCase{"IsolatedStart", {"###", "#S#", "###"}, 1},
-                                           FrameCase{"Corridor", {"S.....", "######"}, 6},
+                         ::testing::Values(FrameCase{"IsolatedStart", WalledInStart, 1},
+                                           FrameCase{"Corridor", Corridor, 6},
                                            FrameCase{"OpenSquare", {"...", ".S.", "..."}, 3}),
                          [](const ::testing::TestParamInfo<FrameCase>& info) { return std::string(info.param.name); });
 

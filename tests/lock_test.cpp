@@ -27,10 +27,10 @@ protected:
     Uint32 flags = 0;
 };
 
-// A corridor of five cells beside the start: five generations, six frames.
+// The corridor (grid_art.h), its start queued.
 void StartCorridor()
 {
-    _vecteur start = DrawMap(10, 10, {"S.....", "######"});
+    _vecteur start = DrawMap(10, 10, Corridor);
     InitCounters();
     Propa(&start);
 }

@@ -55,7 +55,7 @@ TEST_F(Overlay, SettingsComeFromTheWindow)
 
 TEST_F(Overlay, AnIsolatedStartShowsOneFrameOfZeros)
 {
-    _vecteur start = DrawMap(300, 300, {"###", "#S#", "###"});
+    _vecteur start = DrawMap(300, 300, WalledInStart);
     InitCounters();
     const long long startInstant = ClockMs();
     Propa(&start);

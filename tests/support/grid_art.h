@@ -11,6 +11,12 @@
 constexpr unsigned char Free = 0;
 constexpr unsigned char Blocked = 1;
 
+// Maps that several tests draw: a start walled in on every side, whose run is one frame,
+// and a corridor of five cells beside the start, whose run is five generations and six
+// frames.
+inline const std::vector<std::string> WalledInStart = {"###", "#S#", "###"};
+inline const std::vector<std::string> Corridor = {"S.....", "######"};
+
 // Blocks every cell of the grid, then frees the cells of `rows` marked '.' or 'S',
 // with the map's top-left corner at cell (x0, y0). Returns the cell marked 'S'.
 _vecteur DrawMap(int x0, int y0, const std::vector<std::string>& rows);
