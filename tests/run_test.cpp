@@ -76,8 +76,8 @@ long long TimeShown(const std::string& text)
     return at == std::string::npos ? -1 : std::stoll(text.substr(at + label.size()));
 }
 
-// The overlay's time. The spy's time() seeds a grid of 1,142 frames, and a close request
-// waits in the queue from the first flip on.
+// The overlay's time. The spy's time() answers KnownSeed, whose run is a long one
+// (known_seed.h), and a close request waits in the queue from the first flip on.
 TEST(WholeRun, OverlayTimeCountsRealMillisecondsFromTheStartInstant)
 {
     ResetSpy();
