@@ -7,7 +7,7 @@
 # line, whether its build type optimises (optimised or unoptimised) on its second, and
 # its C++ compiler on its third.
 set -euo pipefail
-. "$(dirname "$0")/../package/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 binary=$1 flags_file=$2 arch=$3 source=$4
 [ -f "$flags_file" ] || fail "the ARM build wrote no $flags_file"
 { read -r flags && read -r optimiser && read -r cxx; } < "$flags_file" || fail "$flags_file holds not three lines"

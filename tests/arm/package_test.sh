@@ -7,7 +7,7 @@
 # hard-float ABI on armhf) that names neither the source nor the build folder.
 # Usage: package_test.sh PACKAGE BUILD_DIR ARCH EXPECTED_LIST VERSION SOURCE_DIR
 set -euo pipefail
-. "$(dirname "$0")/../package/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
 for tool in dpkg-deb dpkg-architecture readelf; do
     command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg-dev or binutils)"

@@ -14,7 +14,7 @@
 # so their line names it too, and no ARM program is ever set up here.
 # Usage: suite_test.sh CMAKE SOURCE_DIR VERSION ARCH...
 set -euo pipefail
-. "$(dirname "$0")/../package/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 [ $# -ge 4 ] || fail "usage: suite_test.sh CMAKE SOURCE_DIR VERSION ARCH..."
 cmake=$1 source=$2 version=$3
 shift 3

@@ -8,13 +8,10 @@
 # The other optional suites stay OFF, so that only the suite under test is looked into.
 # Usage: suites_test.sh CMAKE SOURCE_DIR
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 source=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 others=(-DFLOOD_E2E_TESTS=OFF -DFLOOD_WEB_TESTS=OFF -DFLOOD_WINE_TESTS=OFF -DFLOOD_PACKAGE_TESTS=OFF
         -DFLOOD_RELEASE_TESTS=OFF -DFLOOD_ARM64_TESTS=OFF -DFLOOD_ARMHF_TESTS=OFF -DFLOOD_BENCHMARKS=OFF)

@@ -5,12 +5,12 @@
 # at most 80 columns.
 # Usage: changelog_test.sh CMAKE BUILD_DIR VERSION MAINTAINER
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 version=$3 maintainer=$4
 install_tree "$cmake" "$build"
 changelog=$prefix/share/doc/flood/changelog.gz
 [ -f "$changelog" ] || fail "no share/doc/flood/changelog.gz"
-command -v dpkg-parsechangelog >/dev/null || fail "dpkg-parsechangelog is missing (package dpkg-dev)"
+need dpkg-parsechangelog:dpkg-dev
 
 text=$prefix/changelog
 gzip -dc "$changelog" > "$text"

@@ -4,7 +4,7 @@
 # under the licence whose text is LICENSE's, with LICENSE's copyright holders.
 # Usage: copyright_test.sh CMAKE BUILD_DIR SOURCE_DIR
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 source=$3
 install_tree "$cmake" "$build"
 copyright=$prefix/share/doc/flood/copyright

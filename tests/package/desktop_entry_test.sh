@@ -4,12 +4,12 @@
 # program and its Icon the installed hicolor icon.
 # Usage: desktop_entry_test.sh CMAKE BUILD_DIR
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 install_tree "$1" "$2"
 entry=$prefix/share/applications/flood.desktop
 [ -f "$entry" ] || fail "no desktop entry in share/applications"
 
-command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing (package desktop-file-utils)"
+need desktop-file-validate:desktop-file-utils
 said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects the entry: $said"
 [ -z "$said" ] || fail "desktop-file-validate says: $said"
 

@@ -9,7 +9,7 @@
 # from, which must hold the same code and whose symbols name the functions looked into.
 # Usage: hardening_test.sh BINARY "FLAGS" optimised|unoptimised CXX [UNSTRIPPED]
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 binary=$1 flags=$2 optimiser=$3 cxx=$4 symbols=${5:-$1}
 for tool in hardening-check:devscripts readelf:binutils objdump:binutils nm:binutils; do
     command -v "${tool%:*}" >/dev/null || fail "${tool%:*} is missing (package ${tool#*:})"

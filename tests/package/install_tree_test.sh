@@ -4,7 +4,7 @@
 # (both compressed), the README and the copyright file.
 # Usage: install_tree_test.sh CMAKE BUILD_DIR EXPECTED_LIST SOURCE_DIR
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 expected=$3 source=$4
 install_tree "$cmake" "$build"
 

@@ -9,7 +9,7 @@
 # that one finding.
 # Usage: lintian_test.sh PACKAGE_DIR HOMEPAGE
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 out=$1 homepage=$2
 command -v lintian >/dev/null || fail "lintian is missing (package lintian)"
 debs=("$out"/flood_*.deb)

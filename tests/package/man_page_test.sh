@@ -5,7 +5,7 @@
 # them, and the project's version.
 # Usage: man_page_test.sh CMAKE BUILD_DIR FACTS VERSION
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 facts=$3 version=$4
 # A locale that every system has, so that the caller's cannot make man warn or the
 # rendering differ.
@@ -14,10 +14,10 @@ install_tree "$cmake" "$build"
 page=$prefix/share/man/man6/flood.6.gz
 [ -f "$page" ] || fail "no compressed manual page in share/man/man6"
 
-command -v groff >/dev/null || fail "groff is missing (package groff-base)"
+need groff:groff-base
 said=$(gzip -dc "$page" | groff -man -ww -z 2>&1)
 [ -z "$said" ] || fail "groff -man -ww warns: $said"
-command -v man >/dev/null || fail "man is missing (package man-db)"
+need man:man-db
 said=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$said" ] || fail "man --warnings warns: $said"
 

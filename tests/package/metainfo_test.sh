@@ -10,16 +10,15 @@
 # the package's Homepage follows; what is no address stops the configure.
 # Usage: metainfo_test.sh CMAKE BUILD_DIR VERSION HOMEPAGE SOURCE_DIR GENERATOR
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 version=$3 homepage=$4 source=$5 generator=$6
 install_tree "$cmake" "$build"
-work=$(mktemp -d)
-trap 'rm -rf "$prefix" "$work"' EXIT
+scratch_dir work
 id=org.example.flood
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"
-command -v appstreamcli >/dev/null || fail "appstreamcli is missing (package appstream)"
-command -v dpkg-parsechangelog >/dev/null || fail "dpkg-parsechangelog is missing (package dpkg-dev)"
+need appstreamcli:appstream
+need dpkg-parsechangelog:dpkg-dev
 appstream=$(appstreamcli --version | sed -n 's/^AppStream version: \([0-9][0-9]*\)\..*/\1/p')
 [ -n "$appstream" ] || fail "appstreamcli --version gives no version: $(appstreamcli --version)"
 

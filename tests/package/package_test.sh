@@ -5,7 +5,7 @@
 # exactly the listed files under /usr.
 # Usage: package_test.sh DEB EXPECTED_LIST VERSION
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 expected=$2 version=$3
 for tool in dpkg-deb dpkg-query; do
     command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg)"

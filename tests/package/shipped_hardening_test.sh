@@ -4,7 +4,7 @@
 # build that made the package names (the package's is stripped).
 # Usage: shipped_hardening_test.sh DEB UNSTRIPPED "FLAGS" optimised|unoptimised CXX
 set -euo pipefail
-. "$(dirname "$0")/common.sh"
+. "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 unstripped=$2 flags=$3 optimiser=$4 cxx=$5
 [ -f "$deb" ] || fail "no $deb; cmake --workflow --preset demo makes it"
 command -v dpkg-deb >/dev/null || fail "dpkg-deb is missing (package dpkg)"

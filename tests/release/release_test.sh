@@ -11,15 +11,11 @@
 # the file, status 1, no release folder.
 # Usage: release_test.sh SOURCE_DIR VERSION
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 source=$1 version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tree_under_test.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+scratch_dir work
 
 tree_under_test "$source" "$work/repository"
 clone() {
@@ -52,7 +48,7 @@ echo "refuses a tag other than v$version"
 clone
 mkdir -p "$work/clone/build/release-files"
 touch "$work/clone/build/release-files/SHA256SUMS"
-printf '#!/usr/bin/env bash\necho "package: the build broke" >&2\nexit 1\n' > "$work/clone/scripts/package.sh"
+fake_program "$work/clone/scripts/package.sh" 'echo "package: the build broke" >&2; exit 1'
 git -C "$work/clone" commit -qam "A package build that fails"
 expect_refusal "$work/clone" "building the Debian package failed"
 echo "stops at a failing step and leaves no release folder"

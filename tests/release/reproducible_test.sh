@@ -12,6 +12,7 @@
 # and shows the start of diffoscope's report on the first.
 # Usage: reproducible_test.sh SOURCE_DIR VERSION
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 source=$1 version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tree_under_test.sh"
@@ -22,23 +23,12 @@ RELEASE=build/release-files
 LOG_LINES=40
 REPORT_LINES=80
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+scratch_dir work
 
 # The runs have no network where a network namespace can be made (as root, or where
 # user namespaces are allowed): what the set-up fetched must be enough.
-isolated=()
-if unshare -n true 2>/dev/null; then
-    isolated=(unshare -n)
-elif unshare -rn true 2>/dev/null; then
-    isolated=(unshare -rn)
-else
-    echo "no network namespace can be made here: the runs keep the network"
-fi
+offline_prefix
+[ ${#offline[@]} -gt 0 ] || echo "no network namespace can be made here: the runs keep the network"
 
 # Runs the release script in DIR under UMASK, with the environment settings that follow
 # (a time zone and a locale); all it says goes to DIR's log.
@@ -46,7 +36,7 @@ release_in() {
     local dir=$1 mask=$2
     shift 2
     (cd "$dir" && umask "$mask" && env -u LC_ALL -u LANG -u LANGUAGE -u TZ "$@" \
-        "${isolated[@]}" bash scripts/release.sh) > "$dir.log" 2>&1
+        "${offline[@]}" bash scripts/release.sh) > "$dir.log" 2>&1
 }
 # Fails, with the end of DIR's log, when its run failed or made no release folder.
 expect_release() {

@@ -11,8 +11,9 @@
 # its temporary folder is gone.
 # Usage: screenshot_test.sh SOURCE_DIR
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 source=$1
-work=$(mktemp -d)
+scratch_dir work
 tree="$work/a clone/flood"
 tmp="$work/a clone/tmp"
 fakes="$work/fake tools"
@@ -22,11 +23,6 @@ limit_s=300     # a run of the script, its build included
 appear_s=60     # until the demo is up
 pid=
 mark=
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # The processes of the current run that are still there, zombies left out: those in the
 # script's process group and those with the run's marker in their environment.
@@ -51,9 +47,8 @@ end_leftovers() {
 finish_test() {
     [ -z "$pid" ] || kill -KILL -- "-$pid" 2>/dev/null || true
     end_leftovers
-    rm -rf "$work"
 }
-trap finish_test EXIT
+at_exit finish_test
 
 # The tree under test without its build folders and git's link.
 mkdir -p "$tree" "$tmp" "$fakes/none"
@@ -66,13 +61,11 @@ shopt -u dotglob nullglob
 
 # Every package counts as installed: the script must not reach the network here, and
 # the suite has found the tools it runs.
-printf '#!/bin/sh\necho "install ok installed"\n' > "$fakes/dpkg-query"
-chmod +x "$fakes/dpkg-query"
+fake_program "$fakes/dpkg-query" 'echo "install ok installed"'
 # A display whose tree shows no window of the demo's size, and an xwd that cannot grab.
 mkdir "$fakes/no window" "$fakes/xwd fails"
-printf '#!/bin/sh\necho "  Root window id: 0x2a5 (the root window) (has no name)"\n' > "$fakes/no window/xwininfo"
-printf '#!/bin/sh\necho "xwd: cannot grab the window" >&2\nexit 1\n' > "$fakes/xwd fails/xwd"
-chmod +x "$fakes/no window/xwininfo" "$fakes/xwd fails/xwd"
+fake_program "$fakes/no window/xwininfo" 'echo "  Root window id: 0x2a5 (the root window) (has no name)"'
+fake_program "$fakes/xwd fails/xwd" 'echo "xwd: cannot grab the window" >&2; exit 1'
 
 # start FAKES ARGUMENT...: the script in a session of its own (its pid is its process
 # group), with the fake tools in FAKES first on its path and a fresh marker.

@@ -8,22 +8,10 @@
 #
 # Usage: mirror_test.sh TREE
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 tree=$1
-
-fail() {
-    echo "mirror_test: $*" >&2
-    exit 1
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-
-offline=()
-if unshare --net true 2>/dev/null; then
-    offline=(unshare --net)
-elif unshare --net --map-root-user true 2>/dev/null; then
-    offline=(unshare --net --map-root-user)
-fi
+scratch_dir scratch
+offline_prefix
 
 # An apt of its own in FOLDER, whose sources are the lines that follow, its lists fetched.
 # It reads them as the caller: its sandbox user may not reach the temporary folder, and

@@ -8,13 +8,10 @@
 #   - a failing install or an unknown package shows apt's error lines and stops.
 # Usage: install_packages_test.sh SOURCE_DIR
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 source=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
 
 # ---- the fakes -----------------------------------------------------------------------
 # Each package that the fake apt-get knows needs one more, "libshared"; each file is

@@ -8,15 +8,9 @@
 #
 # Usage: windows_sdl_test.sh TREE REFERENCE_PREFIX FETCHED_SOURCE
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 tree=$1 reference=$2 fetched=$3
-
-fail() {
-    echo "windows_sdl_test: $*" >&2
-    exit 1
-}
-
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+scratch_dir scratch
 clone="$scratch/a clone – ünïcode"
 mkdir -p "$clone"
 cp -r "$tree/scripts" "$clone/"
@@ -42,12 +36,7 @@ source_dir=$(bash "$script" --source)
 mkdir -p "$source_dir"
 cp "$fetched"/* "$source_dir/" || fail "no fetched source in $fetched"
 
-offline=()
-if unshare --net true 2>/dev/null; then
-    offline=(unshare --net)
-elif unshare --net --map-root-user true 2>/dev/null; then
-    offline=(unshare --net --map-root-user)
-fi
+offline_prefix
 said=$("${offline[@]}" bash "$script" 2>&1) || fail "the script failed: $said"
 last=$(tail -n 1 <<< "$said")
 [ "$last" = "$prefix" ] || fail "the script printed '$last' last, not its prefix $prefix: $said"

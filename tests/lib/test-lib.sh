@@ -1,0 +1,80 @@
+# The test scripts' shell library, sourced by every test script under tests/ (never by
+# scripts/, which is no test code):
+#   fail MESSAGE...          says what differed on one line of stderr and ends the test
+#   need TOOL:PACKAGE...     fails, naming the package, for a tool that is not on PATH
+#   at_exit COMMAND          runs COMMAND when the script ends, the last one given first
+#   scratch_dir VAR          VAR names a fresh temporary folder, removed when the script ends
+#   fake_program PATH BODY   an executable shell script at PATH that runs BODY
+#   offline_prefix           sets the array `offline` to a command prefix that takes the
+#                            network away where this machine can (a network namespace),
+#                            or to nothing
+#   expected_files LIST      the file list LIST without its comments
+#   install_tree CMAKE BUILD installs BUILD into a fresh prefix, $prefix
+#   unpack_deb DEB VAR       VAR names a fresh folder that holds DEB unpacked
+# A script sources it after `set -euo pipefail`, from its own folder:
+#   . "$(dirname "$0")/../lib/test-lib.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+need() {
+    local pair
+    for pair in "$@"; do
+        command -v "${pair%%:*}" >/dev/null || fail "${pair%%:*} is missing (package ${pair#*:})"
+    done
+}
+
+# The commands that run when the script ends. An EXIT trap of the script's own would
+# drop them: a script hands its own to at_exit.
+test_lib_at_exit=()
+test_lib_finish() {
+    local i
+    for ((i = ${#test_lib_at_exit[@]} - 1; i >= 0; i--)); do
+        eval "${test_lib_at_exit[i]}" || true
+    done
+}
+trap test_lib_finish EXIT
+at_exit() {
+    test_lib_at_exit+=("$1")
+}
+
+scratch_dir() {
+    local dir
+    dir=$(mktemp -d) || fail "mktemp cannot make a temporary folder"
+    at_exit "rm -rf $(printf '%q' "$dir")"
+    printf -v "$1" '%s' "$dir"
+}
+
+fake_program() {
+    printf '#!/bin/sh\n%s\n' "$2" > "$1"
+    chmod +x "$1"
+}
+
+# A network namespace can be made as root, or where user namespaces are allowed (where
+# the caller is root inside).
+offline_prefix() {
+    offline=()
+    if unshare --net true 2>/dev/null; then
+        offline=(unshare --net)
+    elif unshare --net --map-root-user true 2>/dev/null; then
+        offline=(unshare --net --map-root-user)
+    fi
+}
+
+expected_files() {
+    grep -v '^#' "$1"
+}
+
+install_tree() {
+    scratch_dir prefix
+    "$1" --install "$2" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+}
+
+unpack_deb() {
+    need dpkg-deb:dpkg
+    [ -f "$1" ] || fail "no package $1"
+    scratch_dir "$2"
+    dpkg-deb -x "$1" "${!2}" || fail "dpkg-deb cannot unpack $1"
+}
