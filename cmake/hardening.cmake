@@ -11,6 +11,10 @@
 
 # True in the build types that optimise, and so the ones that fortify.
 set(FLOOD_OPTIMISED "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+# What a hardened build writes at the top of its build folder for the hardening test of
+# its package: its hardening flags on one line, whether its build type optimises
+# (optimised or unoptimised) on the next, and its C++ compiler on the third.
+set(FLOOD_HARDENING_FILE hardening-flags.txt)
 if(FLOOD_SANITIZE OR EMSCRIPTEN OR WIN32)
   return()
 endif()
@@ -64,5 +68,7 @@ target_link_options(flood_build_flags INTERFACE ${hardening_LDFLAGS})
 string(JOIN " " hardening_always ${hardening_compile} ${hardening_LDFLAGS})
 string(JOIN " " hardening_optimised ${hardening_fortify})
 set(FLOOD_HARDENING_FLAGS "${hardening_always}$<${FLOOD_OPTIMISED}: ${hardening_optimised}>")
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/${FLOOD_HARDENING_FILE}
+     CONTENT "${FLOOD_HARDENING_FLAGS}\n$<IF:${FLOOD_OPTIMISED},optimised,unoptimised>\n${CMAKE_CXX_COMPILER}\n")
 message(STATUS "Hardening from ${hardening_source}: ${hardening_always}; "
                "in the build types that optimise also ${hardening_optimised}")

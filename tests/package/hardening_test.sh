@@ -1,30 +1,39 @@
 #!/usr/bin/env bash
-# The program has every protection that this host's hardening-check checks for and that
-# the build's hardening flags ask for (a position-independent executable always, the
-# rest by its flag), and the build leaves out none of the hardening that the host's
-# dpkg-buildflags gives for hardening=+all: what a newer Debian adds is then expected,
-# and what it checks on other processors only (branch protection, on arm64) is not.
-# Fortified calls need the optimiser, so a build type that does not optimise has none.
-# A stripped BINARY (a package's) comes with UNSTRIPPED, the program it was stripped
-# from, which must hold the same code and whose symbols name the functions looked into.
-# Usage: hardening_test.sh BINARY "FLAGS" optimised|unoptimised CXX [UNSTRIPPED]
+# The program of the Debian package DEB, which the build in BUILD_DIR made for the Debian
+# architecture ARCH, has every protection that this host's hardening-check checks for
+# and that the build's hardening flags ask for (a position-independent executable
+# always, the rest by its flag), and the build leaves out none of the hardening that
+# dpkg-buildflags gives ARCH for hardening=+all: what a newer Debian adds is then
+# expected, and what it checks on other processors only (branch protection, on arm64)
+# is not. Fortified calls need the optimiser, so a build type that does not optimise has
+# none. The package's program is stripped: BUILD_DIR's flood, the program it was stripped
+# from, must hold the same code, and its symbols name the functions looked into.
+# Usage: hardening_test.sh DEB BUILD_DIR ARCH
+# BUILD_DIR/hardening-flags.txt, which every hardened build writes (cmake/hardening.cmake),
+# holds the build's hardening flags on its first line, whether its build type optimises
+# (optimised or unoptimised) on its second, and its C++ compiler on its third.
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
-binary=$1 flags=$2 optimiser=$3 cxx=$4 symbols=${5:-$1}
-for tool in hardening-check:devscripts readelf:binutils objdump:binutils nm:binutils; do
-    command -v "${tool%:*}" >/dev/null || fail "${tool%:*} is missing (package ${tool#*:})"
-done
+deb=$1 build=$2 arch=$3
+need hardening-check:devscripts readelf:binutils objdump:binutils nm:binutils
+flags_file=$build/hardening-flags.txt
+[ -f "$flags_file" ] || fail "the build in $build wrote no hardening-flags.txt"
+{ read -r flags && read -r optimiser && read -r cxx; } < "$flags_file" || fail "$flags_file holds not three lines"
 case $optimiser in
     optimised | unoptimised) ;;
-    *) fail "the third argument is optimised or unoptimised, not $optimiser" ;;
+    *) fail "the second line of $flags_file is optimised or unoptimised, not $optimiser" ;;
 esac
+# dpkg-buildflags gives the flags of DEB_HOST_ARCH.
+export DEB_HOST_ARCH=$arch
+unpack_deb "$deb" unpacked
+binary=$unpacked/usr/bin/flood
+symbols=$build/flood
+[ -f "$binary" ] || fail "$deb holds no /usr/bin/flood"
+[ -f "$symbols" ] || fail "no $symbols, the unstripped program of $deb"
 # The same code at the same addresses: stripping keeps .text as it is, so any difference
 # is another build (or one rebuilt since it was packaged).
-if [ "$symbols" != "$binary" ]; then
-    [ -f "$symbols" ] || fail "no $symbols, the unstripped program of $binary"
-    cmp -s <(readelf -W -x .text "$binary") <(readelf -W -x .text "$symbols") ||
-        fail "$binary is not $symbols stripped: their code differs"
-fi
+cmp -s <(readelf -W -x .text "$binary") <(readelf -W -x .text "$symbols") ||
+    fail "$binary is not $symbols stripped: their code differs"
 
 # Each protection that hardening-check names, and the flag that gives it (empty: the
 # build always asks for it, as CMake's position-independent code).

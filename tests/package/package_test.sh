@@ -1,28 +1,29 @@
 #!/usr/bin/env bash
-# The Debian package that ships, flood_<version>_<arch>.deb as the demo preset's package
-# preset makes it, has the right control fields (its dependencies computed from the
-# binary, among them the package of the SDL 1.2 runtime that the binary links) and
-# exactly the listed files under /usr.
-# Usage: package_test.sh DEB EXPECTED_LIST VERSION
+# A Debian package that ships, flood_<version>_<arch>.deb as the build in BUILD_DIR made
+# it (the demo preset's for amd64, each ARM preset's for its architecture): for that
+# architecture, with the right control fields (a summary and a long description that
+# fit 80 columns), exactly the listed files under /usr, owned by root with the modes
+# Debian gives, its dependencies computed against that architecture's libraries (the C
+# library and the package of the SDL 1.2 runtime that the program links among them), and
+# a program built as that architecture's C library is (the same ELF class, processor and
+# ABI flags, so the hard-float ABI on armhf) that names neither the source nor the build
+# folder.
+# Usage: package_test.sh DEB BUILD_DIR ARCH EXPECTED_LIST VERSION SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
-deb=$1 expected=$2 version=$3
-for tool in dpkg-deb dpkg-query; do
-    command -v "$tool" >/dev/null || fail "$tool is missing (package dpkg)"
-done
-[ -f "$deb" ] || fail "no $deb; cmake --workflow --preset demo makes it"
-arch=$(dpkg --print-architecture)
+deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
+need dpkg-deb:dpkg dpkg-query:dpkg dpkg-architecture:dpkg-dev readelf:binutils
+triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null) || fail "dpkg-architecture does not know $arch"
+[ "$(basename "$deb")" = "flood_${version}_${arch}.deb" ] || fail "the package is $(basename "$deb"), not flood_${version}_${arch}.deb"
+[ -f "$deb" ] || fail "no $deb: its build's preset makes it (cmake --workflow --preset demo, or the ARM one's)"
 
 field() {
     dpkg-deb -f "$deb" "$1"
 }
-expect_field() {
-    [ "$(field "$1")" = "$2" ] || fail "$1 is \"$(field "$1")\", not \"$2\""
-}
-expect_field Package flood
-expect_field Version "$version"
-expect_field Architecture "$arch"
-for name in Maintainer Section Priority Installed-Size; do
+for pair in Package=flood Version="$version" Architecture="$arch"; do
+    [ "$(field "${pair%%=*}")" = "${pair#*=}" ] || fail "${pair%%=*} is \"$(field "${pair%%=*}")\", not \"${pair#*=}\""
+done
+for name in Maintainer Section Priority Installed-Size Description; do
     [ -n "$(field "$name")" ] || fail "no $name field"
 done
 
@@ -44,31 +45,48 @@ summary=$(head -n 1 <<< "$description")
 too_long=$(awk 'length > 80' <<< "$description")
 [ -z "$too_long" ] || fail "description lines over 80 columns: $too_long"
 
+# The program, built as the architecture's C library is, naming no folder of the build.
+unpack_deb "$deb" unpacked
+program=$unpacked/usr/bin/flood
+# elf_kind FILE: what FILE's ELF header says runs it (class, processor, ABI flags), on one line.
+elf_kind() {
+    local header
+    header=$(readelf -h "$1") || return 1
+    grep -E '^ *(Class|Machine|Flags):' <<< "$header" | sed 's/^ *//; s/  */ /g' | paste -sd ';' | sed 's/;/; /g'
+}
+libc=/usr/lib/$triplet/libc.so.6
+[ -f "$libc" ] || fail "no $libc to compare the program with (package libc6:$arch)"
+kind=$(elf_kind "$program") || fail "usr/bin/flood is no ELF file"
+[ "$kind" = "$(elf_kind "$libc")" ] ||
+    fail "usr/bin/flood is not built as $libc is: $kind, not $(elf_kind "$libc")"
+machine=$(tr ';' '\n' <<< "$kind" | sed -n 's/^ *Machine: //p')
+for folder in "$source" "$build"; do
+    ! grep -qaF "$(realpath "$folder")" "$program" || fail "usr/bin/flood holds the path of $folder"
+done
+
 # The dependencies: computed, so the C library is among them, and one of them is the
-# package that provides the binary's SDL 1.2 runtime, by name or through Provides.
+# package that holds the SDL 1.2 runtime that the program links, by name or through
+# Provides. The loader takes it from the architecture's folder once the package is
+# installed, whatever LD_LIBRARY_PATH the caller has (scripts/test-classic-sdl.sh sets one).
 depends=$(field Depends)
 mapfile -t needed < <(tr ',|' '\n\n' <<< "$depends" | awk 'NF {print $1}')
 printf '%s\n' "${needed[@]}" | grep -qx libc6 || fail "Depends names no libc6: $depends"
-unpacked=$(mktemp -d)
-trap 'rm -rf "$unpacked"' EXIT
-dpkg-deb -x "$deb" "$unpacked"
-# The library that the loader takes once the package is installed: the system's, whatever
-# LD_LIBRARY_PATH the caller has (scripts/test-classic-sdl.sh sets one).
-sdl=$(env -u LD_LIBRARY_PATH ldd "$unpacked/usr/bin/flood" | awk '$1 ~ /^libSDL-1\.2\.so/ {print $3}')
-[ -n "$sdl" ] || fail "the packaged binary links no libSDL-1.2"
+soname=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(libSDL-1\.2\.so[^]]*\)\]$/\1/p')
+[ -n "$soname" ] || fail "the packaged program links no libSDL-1.2"
+sdl=/usr/lib/$triplet/$soname
+[ -e "$sdl" ] || fail "no $sdl is installed, the SDL 1.2 runtime that the program links"
 providers=()
-for path in "$sdl" "/usr$sdl" "$(realpath "$sdl")"; do
-    while IFS= read -r owner; do
-        providers+=("$owner")
-        mapfile -t -O "${#providers[@]}" providers < <(dpkg-query -W -f='${Provides}\n' "$owner" |
-                                                      tr ',' '\n' | awk 'NF {print $1}')
-    done < <(dpkg -S "$path" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' | sed 's/^ *//; s/:.*//')
-done
-[ ${#providers[@]} -gt 0 ] || fail "no installed package provides $sdl"
+while IFS= read -r owner; do
+    providers+=("${owner%%:*}")
+    mapfile -t -O "${#providers[@]}" providers < <(dpkg-query -W -f='${Provides}\n' "$owner" |
+                                                  tr ',' '\n' | awk 'NF {print $1}')
+done < <(dpkg -S "$sdl" "${sdl#/usr}" "$(realpath "$sdl")" 2>/dev/null | sed 's/: .*//' | tr ',' '\n' |
+         sed 's/^ *//' | sort -u)
+[ ${#providers[@]} -gt 0 ] || fail "no installed package holds $sdl"
 found=
 for name in "${needed[@]}"; do
     printf '%s\n' "${providers[@]}" | grep -qx "$name" && found=$name
 done
 [ -n "$found" ] || fail "Depends ($depends) names none of the packages for $sdl: ${providers[*]}"
 
-echo "$(basename "$deb"): Depends $depends; $(echo "$files" | wc -l) files"
+echo "$(basename "$deb"): $machine, Depends $depends; $(echo "$files" | wc -l) files"
