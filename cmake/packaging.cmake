@@ -24,35 +24,10 @@ foreach(size 16 22 24 32 48 64 128 256)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 
-# The changelog's top entry is this release: its version must be the project's, and its
-# date is the release date that the metainfo gives, as YYYY-MM-DD.
-function(flood_release_date changelog date_var)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
-  file(STRINGS ${changelog} top LIMIT_COUNT 1)
-  if(NOT top MATCHES "^flood \\(([^)]+)\\) ")
-    message(FATAL_ERROR "${changelog} does not open with an entry for flood: ${top}")
-  elseif(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
-    message(FATAL_ERROR "${changelog}'s top entry is for ${CMAKE_MATCH_1}, the project is ${PROJECT_VERSION}: "
-                        "add an entry for ${PROJECT_VERSION} on top")
-  endif()
-  file(STRINGS ${changelog} trailer REGEX "^ -- " LIMIT_COUNT 1)
-  set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-  set(month -1)
-  if(trailer MATCHES ">  [A-Z][a-z][a-z], ([0-9]?[0-9]) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
-    set(day ${CMAKE_MATCH_1})
-    set(year ${CMAKE_MATCH_3})
-    list(FIND months ${CMAKE_MATCH_2} month)
-  endif()
-  if(month LESS 0)
-    message(FATAL_ERROR "${changelog}'s top entry has no date in its trailer line: ${trailer}")
-  endif()
-  math(EXPR month "${month} + 1")
-  string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
-  string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
-  set(${date_var} ${year}-${month}-${day} PARENT_SCOPE)
-endfunction()
+# The changelog's top entry is this release: the metainfo gives its date as YYYY-MM-DD.
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 set(flood_changelog ${flood_data}/changelog)
-flood_release_date(${flood_changelog} FLOOD_RELEASE_DATE)
+flood_release_date(${flood_changelog} FLOOD_RELEASE_DATE release_epoch)
 
 # Debian installs the manual page and the changelog compressed, with gzip -9n: no name
 # and no time stamp in the header, so that the same text always gives the same bytes.

@@ -58,16 +58,9 @@ install(FILES ${sdl}/share/doc/SDL/README-SDL.txt DESTINATION .)
 install(FILES ${sdl}/share/doc/SDL/README DESTINATION . RENAME SDL-README.txt)
 install(FILES ${sdl_source} DESTINATION .)
 
-# The release's date: the trailer line of the changelog's top entry.
-set(changelog ${PROJECT_SOURCE_DIR}/data/changelog)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${changelog})
-file(STRINGS ${changelog} trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- .*>  " "" release_date "${trailer}")
-execute_process(COMMAND date -u -d "${release_date}" +%s OUTPUT_VARIABLE CPACK_FLOOD_RELEASE_EPOCH
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-if(failed OR NOT CPACK_FLOOD_RELEASE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "no date in ${changelog}'s top entry: '${trailer}'")
-endif()
+# The release's time: that of the changelog's top entry.
+include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
+flood_release_date(${PROJECT_SOURCE_DIR}/data/changelog release_date CPACK_FLOOD_RELEASE_EPOCH)
 
 find_program(CPACK_FLOOD_ZIP zip)
 
