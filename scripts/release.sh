@@ -170,24 +170,9 @@ cp "$page/flood.html" "$PARTIAL/$name.html"
 web=$WORK/web/$name-web
 mkdir -p "$web"
 cp "$page/index.html" "$page/flood.js" "$page/flood.wasm" "$web/"
-# The zip holds the folder, then its files in name order, each with the commit's time
-# and the modes 755 and 644.
-python3 - "$PARTIAL/$name-web.zip" "$web" "$epoch" <<'EOF' || fail "packing the page's zip failed"
-import os, sys, time, zipfile
-path, folder, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
-stamp = time.gmtime(epoch)[:6]
-top = os.path.basename(folder) + "/"
-with zipfile.ZipFile(path, "w") as archive:
-    entry = zipfile.ZipInfo(top, stamp)
-    entry.external_attr = (0o040755 << 16) | 0x10
-    archive.writestr(entry, b"")
-    for name in sorted(os.listdir(folder)):
-        entry = zipfile.ZipInfo(top + name, stamp)
-        entry.external_attr = 0o100644 << 16
-        entry.compress_type = zipfile.ZIP_DEFLATED
-        with open(os.path.join(folder, name), "rb") as member:
-            archive.writestr(entry, member.read(), compresslevel=9)
-EOF
+# The page's zip, written as the Windows program's is, with the commit's time.
+cmake -DFLOOD_ZIP_FILE="$(realpath "$PARTIAL")/$name-web.zip" -DFLOOD_ZIP_FOLDER="$(realpath "$web")" \
+    -DFLOOD_ZIP_EPOCH="$epoch" -P "$tree/cmake/reproducible-zip.cmake" || fail "packing the page's zip failed"
 
 (cd "$PARTIAL" && sha256sum -- * > SHA256SUMS.partial && mv SHA256SUMS.partial SHA256SUMS) ||
     fail "writing SHA256SUMS failed"
