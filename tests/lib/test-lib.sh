@@ -1,16 +1,20 @@
+# shellcheck shell=bash
 # The test scripts' shell library, sourced by every test script under tests/ (never by
 # scripts/, which is no test code):
 #   fail MESSAGE...          says what differed on one line of stderr and ends the test
 #   need TOOL:PACKAGE...     fails, naming the package, for a tool that is not on PATH
 #   at_exit COMMAND          runs COMMAND when the script ends, the last one given first
-#   scratch_dir VAR          VAR names a fresh temporary folder, removed when the script ends
+#   scratch_dir              prints the path of a fresh temporary folder, removed when the
+#                            script ends
 #   fake_program PATH BODY   an executable shell script at PATH that runs BODY
 #   offline_prefix           sets the array `offline` to a command prefix that takes the
 #                            network away where this machine can (a network namespace),
 #                            or to nothing
 #   expected_files LIST      the file list LIST without its comments
-#   install_tree CMAKE BUILD installs BUILD into a fresh prefix, $prefix
-#   unpack_deb DEB VAR       VAR names a fresh folder that holds DEB unpacked
+#   install_tree CMAKE BUILD installs BUILD into a fresh prefix and prints its path
+#   unpack_deb DEB           unpacks DEB into a fresh folder and prints its path
+# Those that print a path are called as `folder=$(scratch_dir)`: where they fail, the
+# assignment fails, and so the script.
 # A script sources it after `set -euo pipefail`, from its own folder:
 #   . "$(dirname "$0")/../lib/test-lib.sh"
 
@@ -40,11 +44,12 @@ at_exit() {
     test_lib_at_exit+=("$1")
 }
 
+# Every scratch folder lies in one, made here, so that one made in a command
+# substitution's subshell is removed too.
+test_lib_scratch=$(mktemp -d) || fail "mktemp cannot make a temporary folder"
+at_exit "rm -rf $(printf '%q' "$test_lib_scratch")"
 scratch_dir() {
-    local dir
-    dir=$(mktemp -d) || fail "mktemp cannot make a temporary folder"
-    at_exit "rm -rf $(printf '%q' "$dir")"
-    printf -v "$1" '%s' "$dir"
+    mktemp -d "$test_lib_scratch/XXXXXXXX" || fail "mktemp cannot make a temporary folder"
 }
 
 fake_program() {
@@ -68,13 +73,17 @@ expected_files() {
 }
 
 install_tree() {
-    scratch_dir prefix
+    local prefix
+    prefix=$(scratch_dir)
     "$1" --install "$2" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+    echo "$prefix"
 }
 
 unpack_deb() {
+    local folder
     need dpkg-deb:dpkg
     [ -f "$1" ] || fail "no package $1"
-    scratch_dir "$2"
-    dpkg-deb -x "$1" "${!2}" || fail "dpkg-deb cannot unpack $1"
+    folder=$(scratch_dir)
+    dpkg-deb -x "$1" "$folder" || fail "dpkg-deb cannot unpack $1"
+    echo "$folder"
 }

@@ -7,7 +7,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 version=$3 maintainer=$4
-install_tree "$cmake" "$build"
+prefix=$(install_tree "$cmake" "$build")
 changelog=$prefix/share/doc/flood/changelog.gz
 [ -f "$changelog" ] || fail "no share/doc/flood/changelog.gz"
 need dpkg-parsechangelog:dpkg-dev

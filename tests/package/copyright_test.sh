@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 source=$3
-install_tree "$cmake" "$build"
+prefix=$(install_tree "$cmake" "$build")
 copyright=$prefix/share/doc/flood/copyright
 [ -f "$copyright" ] || fail "no share/doc/flood/copyright"
 # Debian's Python, which the Debian module is installed for.

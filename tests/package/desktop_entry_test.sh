@@ -5,7 +5,7 @@
 # Usage: desktop_entry_test.sh CMAKE BUILD_DIR
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
-install_tree "$1" "$2"
+prefix=$(install_tree "$1" "$2")
 entry=$prefix/share/applications/flood.desktop
 [ -f "$entry" ] || fail "no desktop entry in share/applications"
 

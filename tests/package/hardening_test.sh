@@ -25,7 +25,7 @@ case $optimiser in
 esac
 # dpkg-buildflags gives the flags of DEB_HOST_ARCH.
 export DEB_HOST_ARCH=$arch
-unpack_deb "$deb" unpacked
+unpacked=$(unpack_deb "$deb")
 binary=$unpacked/usr/bin/flood
 symbols=$build/flood
 [ -f "$binary" ] || fail "$deb holds no /usr/bin/flood"

@@ -6,7 +6,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 expected=$3 source=$4
-install_tree "$cmake" "$build"
+prefix=$(install_tree "$cmake" "$build")
 
 actual=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
 diff -u --label expected <(expected_files "$expected") --label installed <(echo "$actual") >&2 ||

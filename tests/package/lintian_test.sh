@@ -19,7 +19,7 @@ options=(--display-info)
 said=$(lintian "${options[@]}" "$deb" 2>&1) || [ $? -eq 2 ] || fail "lintian failed: $said"
 appstream_tag='^W: flood: appstream-metadata-validation-failed( |$)'
 if [ -z "$homepage" ] && grep -qE "$appstream_tag" <<< "$said"; then
-    unpack_deb "$deb" tree
+    tree=$(unpack_deb "$deb")
     found=$(appstreamcli validate-tree --no-net --no-color "$tree" 2>&1) || true
     findings=$(grep -E '^ *[EWIP]: ' <<< "$found" || true)
     [ -n "$findings" ] && ! grep -vE '^ *W: .*: url-homepage-missing$' <<< "$findings" >&2 ||

@@ -10,7 +10,7 @@ cmake=$1 build=$2 facts=$3 version=$4
 # A locale that every system has, so that the caller's cannot make man warn or the
 # rendering differ.
 export LC_ALL=C.UTF-8
-install_tree "$cmake" "$build"
+prefix=$(install_tree "$cmake" "$build")
 page=$prefix/share/man/man6/flood.6.gz
 [ -f "$page" ] || fail "no compressed manual page in share/man/man6"
 

@@ -12,8 +12,8 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 build=$2 version=$3 homepage=$4 source=$5 generator=$6
-install_tree "$cmake" "$build"
-scratch_dir work
+prefix=$(install_tree "$cmake" "$build")
+work=$(scratch_dir)
 id=org.example.flood
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"

@@ -46,7 +46,7 @@ too_long=$(awk 'length > 80' <<< "$description")
 [ -z "$too_long" ] || fail "description lines over 80 columns: $too_long"
 
 # The program, built as the architecture's C library is, naming no folder of the build.
-unpack_deb "$deb" unpacked
+unpacked=$(unpack_deb "$deb")
 program=$unpacked/usr/bin/flood
 # elf_kind FILE: what FILE's ELF header says runs it (class, processor, ABI flags), on one line.
 elf_kind() {

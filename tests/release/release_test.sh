@@ -15,7 +15,7 @@ set -euo pipefail
 source=$1 version=$2
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tree_under_test.sh"
-scratch_dir work
+work=$(scratch_dir)
 
 tree_under_test "$source" "$work/repository"
 clone() {

@@ -23,7 +23,7 @@ RELEASE=build/release-files
 LOG_LINES=40
 REPORT_LINES=80
 
-scratch_dir work
+work=$(scratch_dir)
 
 # The runs have no network where a network namespace can be made (as root, or where
 # user namespaces are allowed): what the set-up fetched must be enough.

@@ -13,7 +13,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 source=$1
-scratch_dir work
+work=$(scratch_dir)
 tree="$work/a clone/flood"
 tmp="$work/a clone/tmp"
 fakes="$work/fake tools"

@@ -10,7 +10,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 tree=$1
-scratch_dir scratch
+scratch=$(scratch_dir)
 offline_prefix
 
 # An apt of its own in FOLDER, whose sources are the lines that follow, its lists fetched.

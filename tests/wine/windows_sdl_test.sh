@@ -10,7 +10,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 tree=$1 reference=$2 fetched=$3
-scratch_dir scratch
+scratch=$(scratch_dir)
 clone="$scratch/a clone – ünïcode"
 mkdir -p "$clone"
 cp -r "$tree/scripts" "$clone/"
