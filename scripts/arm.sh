@@ -9,12 +9,12 @@
 # Usage: bash scripts/arm.sh arm64|armhf
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-. scripts/pack.sh
+. scripts/lib/install_packages.sh
+. scripts/lib/pack_preset.sh
 arch=${1:-}
 if [ $# -ne 1 ] || [[ " ${ARM_ARCHITECTURES[*]} " != *" $arch "* ]]; then
     echo "arm.sh: the one argument is the architecture, $(IFS='|'; echo "${ARM_ARCHITECTURES[*]}"), not '$*'" >&2
     exit 2
 fi
-install_packages "${ARM_PACKAGES[@]//ARCH/$arch}"
+install_packages_for arm "$arch"
 pack "$arch" "build/$arch" "flood_*_$arch.deb"

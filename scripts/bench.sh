@@ -5,9 +5,9 @@
 # frame of the Windows build under Wine against the desktop's (on an Xvfb of its own).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-. scripts/path_from.sh
-install_packages "${BENCH_PACKAGES[@]}"
+. scripts/lib/install_packages.sh
+. scripts/lib/path_from.sh
+install_packages_for bench
 # The Windows program and the page that the benchmarks run are their presets' builds,
 # made first; the Windows build takes the SDL for Windows where its script leaves it.
 path_from bash scripts/windows-sdl.sh >/dev/null

@@ -90,13 +90,8 @@ case ${1:-} in
     *) fail "unknown argument '$1' (none, --prefix or --source)" ;;
 esac
 
-. scripts/packages.sh
-if [ "$target" = windows ]; then
-    packages=("${WINDOWS_SDL_PACKAGES[@]}")
-else
-    packages=("${HOST_SDL_PACKAGES[@]}")
-fi
-install_packages "${packages[@]}" || fail "could not install ${packages[*]}"
+. scripts/lib/install_packages.sh
+install_packages_for "$target-sdl" || fail "could not install the packages of the list $target-sdl (scripts/needs.txt)"
 mkdir -p "$cache" "$shared" || fail "cannot make the cache folders $cache and $shared"
 # One build of a target at a time in the shared cache; a second clone waits for the first.
 exec 9> "$cache/lock" || fail "cannot open $cache/lock"
@@ -106,11 +101,11 @@ flock 9 || fail "cannot lock $cache/lock"
 if [ "$target" = windows ]; then
     CC=$WINDOWS_HOST-gcc-win32
     LD=$WINDOWS_HOST-ld
-    command -v "$CC" >/dev/null || fail "$CC is missing (package g++-mingw-w64-x86-64-win32)"
+    command -v "$CC" >/dev/null || fail "$CC is missing ($(packages_named "program:$CC"))"
 else
     CC=gcc
     LD=ld
-    command -v "$CC" >/dev/null || fail "$CC is missing (package gcc)"
+    command -v "$CC" >/dev/null || fail "$CC is missing ($(packages_named "program:$CC"))"
 fi
 
 # The recipe is this script and the toolchain: a build made by another version of
@@ -150,7 +145,7 @@ first_error() {
 
 fetch_source() {
     local mirror fetch log found
-    [ -f "$KEYRING" ] || fail "no Debian archive keyring at $KEYRING (package debian-archive-keyring)"
+    [ -f "$KEYRING" ] || fail "no Debian archive keyring at $KEYRING ($(packages_named "file:$KEYRING"))"
     mirror=$(debian_mirror)
     say "fetching $SOURCE_PACKAGE $SOURCE_VERSION from $mirror $SOURCE_SUITE (a few seconds)"
     # A temporary folder that the user _apt can reach (the cache may lie in a home it
@@ -266,7 +261,8 @@ configure_host() {
 # configure drops the X11 driver without a word when it finds no X11 headers.
 check_host_config() {
     grep -q '^#define SDL_VIDEO_DRIVER_X11 1' include/SDL_config.h ||
-        { echo "configure found no X11 to build the X11 video driver with (packages libx11-dev libxext-dev)"; exit 1; }
+        { echo "configure found no X11 to build the X11 video driver with ($(packages_named header:X11/Xlib.h)," \
+               "$(packages_named header:X11/extensions/Xext.h))"; exit 1; }
 }
 
 [ "$target" != windows ] || ship_windows_source

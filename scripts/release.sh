@@ -2,7 +2,7 @@
 # Builds every file of a release into build/release-files/ and prints that folder last:
 #
 #   flood-<version>.tar.gz             the source of the commit
-#   flood_<version>_<arch>.deb         the Debian packages: amd64 (scripts/package.sh),
+#   flood_<version>_<arch>.deb         the Debian packages: amd64 (scripts/deb.sh),
 #                                      arm64 and armhf (scripts/arm.sh)
 #   flood-<version>-windows-x64.zip    the Windows program (scripts/windows.sh)
 #   flood-<version>.html               the page in one file, which opens from disk
@@ -75,7 +75,7 @@ stored_commit() {
     echo "$time $commit"
 }
 
-. scripts/packages.sh
+. scripts/lib/install_packages.sh
 if [ -e .git ]; then
     install_packages git
     said=$(git rev-parse --is-inside-work-tree 2>&1) || fail "git cannot read the checkout here: ${said%%$'\n'*}"
@@ -89,7 +89,7 @@ else
     read -r epoch commit <<< "$said"
     step "no git checkout here: rebuilding the published source of commit $commit"
 fi
-install_packages "${RELEASE_PACKAGES[@]}"
+install_packages_for release
 
 # ---- the source tarball ----------------------------------------------------------------
 rm -rf "$OUT" "$PARTIAL" "$WORK"
@@ -156,7 +156,7 @@ take() {
     [[ $(basename "$file") == $pattern ]] || fail "$what is $(basename "$file"), not $pattern"
     cp "$file" "$PARTIAL/"
 }
-take "the Debian package" "flood_${version}_amd64.deb" bash "$tree/scripts/package.sh"
+take "the Debian package" "flood_${version}_amd64.deb" bash "$tree/scripts/deb.sh"
 for arch in "${ARM_ARCHITECTURES[@]}"; do
     take "the $arch package" "flood_${version}_$arch.deb" bash "$tree/scripts/arm.sh" "$arch"
 done

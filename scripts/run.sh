@@ -2,8 +2,8 @@
 # Installs what the demo needs, builds it and opens it in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-install_packages "${RUN_PACKAGES[@]}"
+. scripts/lib/install_packages.sh
+install_packages_for run
 cmake --preset demo >/dev/null
 cmake --build --preset demo -j"$(nproc)"
 exec build/demo/flood

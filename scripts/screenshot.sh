@@ -21,7 +21,7 @@
 # Xvfb it started end with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
+. scripts/lib/install_packages.sh
 
 fail() {
     echo "screenshot: $*" >&2
@@ -61,9 +61,9 @@ case "$#:${1-}" in
 esac
 [[ -z $until_frame || $until_frame =~ ^[1-9][0-9]*$ ]] || fail "--until takes a frame number, not '$until_frame'"
 if [ -n "$until_frame" ]; then
-    install_packages "${SHOT_GRAB_PACKAGES[@]}"
+    install_packages_for shot-grab
 else
-    install_packages "${SHOT_PACKAGES[@]}"
+    install_packages_for shot
 fi
 
 # The seed puts the start near the middle of the grid's large free region: 308,643 cells

@@ -7,9 +7,9 @@
 # build and the programs it makes take the classic library.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-. scripts/path_from.sh
-install_packages "${TEST_PACKAGES[@]}"
+. scripts/lib/install_packages.sh
+. scripts/lib/path_from.sh
+install_packages_for test
 
 CLASSIC_VERSION=1.2.15
 BUILD=build/classic

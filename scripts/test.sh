@@ -9,8 +9,8 @@
 # on a machine with 2 cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-. scripts/path_from.sh
+. scripts/lib/install_packages.sh
+. scripts/lib/path_from.sh
 
 # A line before each long step, with the time since the run began.
 step() {
@@ -18,7 +18,7 @@ step() {
 }
 
 step "the packages that the tests need, from apt (on a fresh system 1 to 1.4 GB, about 4 to 6 min)"
-install_packages "${TEST_PACKAGES[@]}"
+install_packages_for test
 # The release preset finds both where they are put here: the SDL for Windows in the
 # prefix that its script names, the linter in build/workflow-linter.
 step "the SDL for Windows (fetched and built once into a cache outside the clone, about 70 s)"

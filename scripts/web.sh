@@ -8,8 +8,8 @@
 #   bash scripts/web.sh --build-only only builds, and prints the folder last
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-install_packages "${WEB_PACKAGES[@]}"
+. scripts/lib/install_packages.sh
+install_packages_for web
 build=build/web
 page=build/web-page
 cmake --preset web >/dev/null

@@ -5,9 +5,9 @@
 # build/windows/flood-<version>-windows-x64.zip last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-. scripts/pack.sh
-. scripts/path_from.sh
-install_packages "${WINDOWS_PACKAGES[@]}"
+. scripts/lib/install_packages.sh
+. scripts/lib/pack_preset.sh
+. scripts/lib/path_from.sh
+install_packages_for windows
 path_from bash scripts/windows-sdl.sh >/dev/null
 pack windows build/windows 'flood-*-windows-x64.zip'

@@ -10,7 +10,7 @@
 #   - a build of another version: the line names this version's package alone;
 #   - an emulator that fails on the build's probe: AUTO names its own first error line,
 #     for each architecture.
-# The other optional suites stay OFF, the E2E suite among them: the ARM suites need it,
+# The other optional suites stay off, the E2E suite among them: the ARM suites need it,
 # so their line names it too, and no ARM program is ever set up here.
 # Usage: suite_test.sh CMAKE SOURCE_DIR VERSION ARCH...
 set -euo pipefail
@@ -19,23 +19,9 @@ set -euo pipefail
 cmake=$1 source=$2 version=$3
 shift 3
 architectures=("$@")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../configure/fresh_configure.sh"
+configure_path=$work/bin
 
-others=(-DFLOOD_E2E_TESTS=OFF -DFLOOD_WEB_TESTS=OFF -DFLOOD_WINE_TESTS=OFF -DFLOOD_FUZZ_TESTS=OFF
-        -DFLOOD_PACKAGE_TESTS=OFF -DFLOOD_WORKFLOWS_TESTS=OFF -DFLOOD_RELEASE_TESTS=OFF -DFLOOD_BENCHMARKS=OFF)
-# configure NAME ARGUMENT...: the status of a fresh configure, its output in $work/NAME.log.
-configure() {
-    local name=$1
-    shift
-    PATH="$work/bin:$PATH" "$cmake" -S "$source" -B "$work/$name" "${others[@]}" "${fakes[@]}" "$@" \
-        > "$work/$name.log" 2>&1
-}
-# expect_in NAME TEXT: the configure said TEXT, which CMake may have broken over lines.
-expect_in() {
-    tr '\n' ' ' < "$work/$1.log" | tr -s ' ' | grep -qF -- "$2" || fail "$1: configure did not say \"$2\"; it said:
-$(cat "$work/$1.log")"
-}
 # fake NAME BODY: an executable shell script $work/NAME.
 fake() {
     printf '#!/bin/sh\n%s\n' "$2" > "$work/$1"
@@ -59,7 +45,7 @@ fake qemu 'exit 0'
 fake dpkg-deb 'exit 0'
 fakes=(-DFLOOD_DPKG_DEB="$work/dpkg-deb")
 for arch in "${architectures[@]}"; do
-    fakes+=("-DFLOOD_${arch^^}_QEMU=$work/qemu" "-DFLOOD_${arch^^}_BUILD=$work/none-$arch")
+    fakes+=("-DFLOOD_${arch^^}_TESTS=AUTO" "-DFLOOD_${arch^^}_QEMU=$work/qemu" "-DFLOOD_${arch^^}_BUILD=$work/none-$arch")
 done
 # dpkg as it is on a machine with no foreign architecture, and with all the ARM ones.
 fake dpkg-none '[ "$1" = --print-foreign-architectures ] || exit 2'
@@ -70,9 +56,9 @@ unknown=(-DFLOOD_DPKG="$work/dpkg-none")
 configure unknown-auto "${unknown[@]}" || fail "AUTO without the architectures stopped configure"
 for arch in "${architectures[@]}"; do
     name=${arch^^}
-    expect_in unknown-auto "Suite $name off: the $arch program under qemu-user needs the E2E suite (see its line), the architecture $arch in dpkg (dpkg --add-architecture $arch && apt-get update), the $arch build's ${made//ARCH/$arch} in $work/none-$arch (cmake --workflow --preset $arch)"
+    expect_in unknown-auto "Suite $name off: the $arch program under qemu-user needs the E2E suite (see its line), the architecture $arch in dpkg (dpkg --add-architecture $arch && apt-get update), the $arch preset's ${made//ARCH/$arch} in FLOOD_${name}_BUILD ($work/none-$arch) (cmake --workflow --preset $arch)"
     [ "$(grep -c "Suite $name off" "$work/unknown-auto.log")" -eq 1 ] || fail "not one line for the suite $name"
-    grep -qE -- "--   $name +AUTO +off: lacks the E2E suite, the architecture $arch in dpkg, the $arch build's " \
+    grep -qE -- "--   $name +AUTO +off: lacks the E2E suite, the architecture $arch in dpkg, the $arch preset's " \
         "$work/unknown-auto.log" || fail "the table does not show $name off: $(grep -- "--   $name " "$work/unknown-auto.log")"
 done
 first=${architectures[0]}
@@ -86,7 +72,7 @@ expect_in unknown-on "(cmake --workflow --preset $first)"
 build "old-$first" "$first" "0.$version"
 configure old-auto -DFLOOD_DPKG="$work/dpkg-all" "-DFLOOD_${first^^}_BUILD=$work/old-$first" ||
     fail "AUTO with an old build stopped configure"
-expect_in old-auto "needs the E2E suite (see its line), the $first build's flood_${version}_$first.deb in $work/old-$first (cmake --workflow --preset $first)"
+expect_in old-auto "needs the E2E suite (see its line), the $first preset's flood_${version}_$first.deb in FLOOD_${first^^}_BUILD ($work/old-$first) (cmake --workflow --preset $first)"
 
 # An emulator that is there but cannot run the build's probe, where all else is found:
 # each fake says what it was given.

@@ -5,46 +5,13 @@
 #   - AUTO: one line names the files the folder lacks, the folder and the workflow that
 #     makes them, and the suite is off; a complete folder is not named at all;
 #   - ON: configure stops with that line.
-# The other optional suites stay OFF, so that only the suite under test is looked into.
+# The other optional suites stay off (fresh_configure.sh), so that only the suite under
+# test is looked into.
 # Usage: platform_builds_test.sh CMAKE SOURCE_DIR VERSION
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 source=$2 version=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-others=(-DFLOOD_E2E_TESTS=OFF -DFLOOD_WEB_TESTS=OFF -DFLOOD_WINE_TESTS=OFF -DFLOOD_PACKAGE_TESTS=OFF
-        -DFLOOD_RELEASE_TESTS=OFF -DFLOOD_ARM64_TESTS=OFF -DFLOOD_ARMHF_TESTS=OFF -DFLOOD_FUZZ_TESTS=OFF
-        -DFLOOD_WORKFLOWS_TESTS=OFF -DFLOOD_BENCHMARKS=OFF)
-# configure NAME ARGUMENT...: the status of a fresh configure, its output in $work/NAME.log.
-configure() {
-    local name=$1
-    shift
-    "$cmake" -S "$source" -B "$work/$name" "${others[@]}" "$@" > "$work/$name.log" 2>&1
-}
-# said NAME: the configure's output on one line, runs of blanks as one (CMake breaks long
-# lines where the folder's name makes it).
-said() {
-    tr '\n' ' ' < "$work/$1.log" | tr -s ' '
-}
-expect_in() {
-    local text
-    text=$(tr -s ' ' <<< "$2")
-    said "$1" | grep -qF -- "$text" || fail "$1: configure did not say \"$text\"; it said:
-$(cat "$work/$1.log")"
-}
-expect_not_in() {
-    ! said "$1" | grep -qF -- "$2" || fail "$1: configure said \"$2\"; it said:
-$(cat "$work/$1.log")"
-}
-
-# build_what SUITE: what the suite's line calls the platform's build.
-build_what() {
-    case $1 in
-        WINE) echo "Windows build" ;;
-        WEB) echo "page" ;;
-    esac
-}
+. "$(dirname "$0")/fresh_configure.sh"
 
 # check_suite SUITE VARIABLE PRESET LEFT_OUT FILE...: the suite's folder variable, the
 # preset that makes the folder, the file left out of the partial folder, and the files
@@ -66,14 +33,14 @@ check_suite() {
         fail "$suite: AUTO with an empty build folder stopped configure"
     local listed
     listed=$(printf '%s, ' "${files[@]}")
-    expect_in "$name-empty" "the $(build_what "$suite")'s ${listed%, } in $variable ($empty) $remedy"
+    expect_in "$name-empty" "the $preset preset's ${listed%, } in $variable ($empty) $remedy"
     [ "$(grep -c "Suite $suite off" "$work/$name-empty.log")" -eq 1 ] || fail "$suite: not one line for the suite"
     grep -qE -- "--   $suite +AUTO +off: lacks .*$variable" "$work/$name-empty.log" ||
         fail "$suite: the table does not show the suite off for its build folder"
 
     configure "$name-partial" -D"FLOOD_${suite}_TESTS=AUTO" -D"$variable=$partial" ||
         fail "$suite: AUTO with a partial build folder stopped configure"
-    expect_in "$name-partial" "the $(build_what "$suite")'s $left_out in $variable ($partial) $remedy"
+    expect_in "$name-partial" "the $preset preset's $left_out in $variable ($partial) $remedy"
 
     if configure "$name-on" -D"FLOOD_${suite}_TESTS=ON" -D"$variable=$empty"; then
         fail "$suite: ON with an empty build folder did not stop configure"

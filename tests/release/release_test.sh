@@ -48,7 +48,7 @@ echo "refuses a tag other than v$version"
 clone
 mkdir -p "$work/clone/build/release-files"
 touch "$work/clone/build/release-files/SHA256SUMS"
-fake_program "$work/clone/scripts/package.sh" 'echo "package: the build broke" >&2; exit 1'
+fake_program "$work/clone/scripts/deb.sh" 'echo "package: the build broke" >&2; exit 1'
 git -C "$work/clone" commit -qam "A package build that fails"
 expect_refusal "$work/clone" "building the Debian package failed"
 echo "stops at a failing step and leaves no release folder"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# install_packages (scripts/packages.sh) against a fake apt-get, dpkg and sudo on PATH:
+# install_packages (scripts/lib/install_packages.sh) against a fake apt-get, dpkg and sudo
+# on PATH:
 #   - each missing package is named and installed once, however often it is asked for;
 #   - before apt installs, one line says how many packages it installs with what they
 #     need and how much it downloads, a file that two installs share counted once;
@@ -89,7 +90,7 @@ run() {
     shift
     : > "$FAKE_CALLS"
     set +e
-    (PATH=$fake:$PATH; . "$source/scripts/packages.sh"; install_packages "$@") \
+    (PATH=$fake:$PATH; . "$source/scripts/lib/install_packages.sh"; install_packages "$@") \
         > "$work/$name.out" 2> "$work/$name.err"
     echo $? > "$work/$name.status"
     set -e

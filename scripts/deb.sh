@@ -4,7 +4,7 @@
 # `apt-get install ./flood_<version>_<arch>.deb` installs with its dependencies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-. scripts/packages.sh
-. scripts/pack.sh
-install_packages "${PACKAGE_PACKAGES[@]}"
+. scripts/lib/install_packages.sh
+. scripts/lib/pack_preset.sh
+install_packages_for deb
 pack demo build/package 'flood_*.deb'

@@ -1,76 +1,109 @@
-# Sourced by the other scripts: the Debian/Ubuntu packages the demo and its tests need,
-# and install_packages, which installs those that are missing (through sudo when not root).
+# Sourced by the other scripts: the packages that each of the lists in scripts/needs.txt
+# holds (packages_for), and install_packages, which installs those that are missing
+# (through sudo when not root).
 
-RUN_PACKAGES=(g++ cmake make pkg-config)
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev libbenchmark-dev xvfb libx11-dev libxtst-dev
-               desktop-file-utils dpkg-dev man-db groff-base)
-# The package's own checks: lintian, hardening-check (devscripts), appstreamcli, and
-# Debian's reader of machine-readable copyright files.
-TEST_PACKAGES+=(lintian devscripts appstream python3-debian)
-# The release script's tests clone the repository.
-TEST_PACKAGES+=(git)
-# The screenshot script's test grabs frames, but makes no pictures.
-TEST_PACKAGES+=(x11-apps x11-utils)
-# The text fuzzer: clang with its libFuzzer runtime.
-TEST_PACKAGES+=(clang libclang-rt-dev)
-BENCH_PACKAGES=("${TEST_PACKAGES[@]}" xauth)
-# The screenshot script builds the demo with the test build's hold of frames (which
-# needs GoogleTest's headers to configure), grabs the window with xwd (x11-apps), finds
-# it with xwininfo (x11-utils), and makes the pictures with ImageMagick and gifsicle.
-SHOT_GRAB_PACKAGES=("${RUN_PACKAGES[@]}" libgtest-dev xvfb x11-apps x11-utils)
-SHOT_PACKAGES=("${SHOT_GRAB_PACKAGES[@]}" imagemagick gifsicle)
-PACKAGE_PACKAGES=("${RUN_PACKAGES[@]}" dpkg-dev)
+NEEDS_TABLE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/needs.txt
+# Read from the table: the ARM architectures, the packages installed without what they
+# recommend, and those added to every list unless pkg-config finds a module.
+ARM_ARCHITECTURES=() LEAN_PACKAGES=() PKG_CONFIG_KEPT=()
+# Its other lines, as read: "list LIST INCLUDED...", "need FOR THING PACKAGE..." and
+# "unless-program PROGRAM PACKAGE...".
+NEEDS_LINES=()
 
-# The page: Debian's emscripten builds it, python3 serves it; the tests and benchmarks
-# also build it and run it in headless Chromium.
-WEB_PACKAGES=(cmake make python3 emscripten node-acorn)
-TEST_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
-BENCH_PACKAGES+=(emscripten node-acorn chromium-headless-shell)
+# Reads the table: each line's kind, and what it says, into the variables above.
+read_needs() {
+    local kind rest words number=0
+    ARM_ARCHITECTURES=() LEAN_PACKAGES=() PKG_CONFIG_KEPT=() NEEDS_LINES=()
+    [ -r "$NEEDS_TABLE" ] || { echo "no table of needs at $NEEDS_TABLE" >&2; return 1; }
+    while read -r kind rest; do
+        number=$((number + 1))
+        rest=${rest%%#*}
+        read -ra words <<< "$rest"
+        case $kind in
+            ''|'#'*) continue ;;
+            arch) ARM_ARCHITECTURES=("${words[@]}") ;;
+            lean) LEAN_PACKAGES+=("${words[@]}") ;;
+            unless-pkg-config) PKG_CONFIG_KEPT+=("$rest") ;;
+            list|need|unless-program) NEEDS_LINES+=("$kind ${words[*]}") ;;
+            *) echo "$NEEDS_TABLE:$number: no line of the kind '$kind'" >&2; return 1 ;;
+        esac
+    done < "$NEEDS_TABLE"
+}
+read_needs || return 1
 
-# The Windows program: MinGW-w64 builds it and SDL for it, from Debian's source package
-# (checked against the Debian archive keyring; dpkg-dev unpacks it; patch reverts one of
-# Debian's patches); Info-ZIP's zip packs it; the tests and benchmarks run it under Wine.
-WINDOWS_SDL_PACKAGES=(make dpkg-dev patch g++-mingw-w64-x86-64-win32 debian-archive-keyring)
-WINDOWS_PACKAGES=(cmake pkg-config zip "${WINDOWS_SDL_PACKAGES[@]}")
-TEST_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
-BENCH_PACKAGES+=("${WINDOWS_SDL_PACKAGES[@]}" zip wine wine64)
+# list_packages LIST: the packages that LIST holds, ARCH unexpanded, one a line: those of
+# its own lines, and those of the lists it includes; test holds every suite's too.
+list_packages() {
+    local list=$1 line kind first second words who
+    for line in "${NEEDS_LINES[@]}"; do
+        read -r kind first second words <<< "$line"
+        case $kind in
+            list)
+                [ "$first" != "$list" ] || for who in $second $words; do list_packages "$who"; done ;;
+            need)
+                [[ ",$first," == *",$list,"* ]] ||
+                    { [ "$list" = test ] && [[ $first =~ (^|,)[A-Z] ]]; } || continue
+                printf '%s\n' $words ;;
+        esac
+    done
+}
 
-# The classic SDL built from the same source for this machine (scripts/classic-sdl.sh
-# host), which scripts/test-classic-sdl.sh tests against: its X11 video driver needs the
-# X11 headers and those of the X extensions.
-HOST_SDL_PACKAGES=(gcc make dpkg-dev patch debian-archive-keyring libx11-dev libxext-dev)
-TEST_PACKAGES+=("${HOST_SDL_PACKAGES[@]}")
+# The lists that the table names, and test, on one line.
+known_lists() {
+    local line kind first rest
+    {
+        echo test
+        for line in "${NEEDS_LINES[@]}"; do
+            read -r kind first rest <<< "$line"
+            case $kind in
+                list) echo "$first" ;;
+                need) tr ',' '\n' <<< "$first" | grep -v '^[A-Z]' ;;
+            esac
+        done
+    } | sort -u | tr '\n' ' '
+}
 
-# The release: the tools that pack its tarball and the page's zip, and every build above.
-# Its reproducibility test compares releases with diffoscope, which reads zips with unzip.
-RELEASE_PACKAGES=(coreutils tar gzip python3 "${PACKAGE_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" "${WEB_PACKAGES[@]}")
-TEST_PACKAGES+=(diffoscope-minimal unzip)
-# Installed without what they recommend: diffoscope-minimal recommends every tool that it
-# can call, ffmpeg and R among them; wine64 recommends wine32, which apt takes for armhf
-# once the ARM architectures are enabled, and whose ARM loader the wine command then
-# prefers.
-LEAN_PACKAGES=(diffoscope-minimal wine wine64)
+# packages_for LIST [ARCH]: the packages that LIST holds, each once, one a line, ARCH
+# standing for the architecture given, or for each ARM architecture; without those that
+# a program on PATH already brings.
+packages_for() {
+    local list=$1 arches=("${ARM_ARCHITECTURES[@]}") p arch line kind program kept left=()
+    [ $# -lt 2 ] || arches=("$2")
+    [[ " $(known_lists) " == *" $list "* ]] || { echo "$NEEDS_TABLE names no list '$list'" >&2; return 1; }
+    for line in "${NEEDS_LINES[@]}"; do
+        read -r kind program kept <<< "$line"
+        [ "$kind" = unless-program ] && command -v "$program" >/dev/null 2>&1 && left+=($kept)
+    done
+    while read -r p; do
+        [ -n "$p" ] || continue
+        [[ " ${left[*]} " != *" $p "* ]] || continue
+        if [[ $p == *ARCH* ]]; then
+            for arch in "${arches[@]}"; do echo "${p//ARCH/$arch}"; done
+        else
+            echo "$p"
+        fi
+    done < <(list_packages "$list") | awk '!seen[$0]++'
+}
 
-# The ARM builds, one for each of ARM_ARCHITECTURES (scripts/arm.sh ARCH, the preset of
-# that name): Debian's cross toolchain and the architecture's SDL 1.2 and GoogleTest
-# beside the host's (multiarch), ARCH standing for the architecture; the build holds its
-# unit tests. The tests run them and the program under qemu-user, with its C++ runtime.
-# The host build's ARM suites take their architectures from this one line, as it stands.
-ARM_ARCHITECTURES=(arm64 armhf)
-ARM_PACKAGES=(cmake make pkg-config dpkg-dev crossbuild-essential-ARCH libsdl1.2-compat-dev:ARCH libgtest-dev:ARCH)
-for arm_arch in "${ARM_ARCHITECTURES[@]}"; do
-    TEST_PACKAGES+=("${ARM_PACKAGES[@]//ARCH/$arm_arch}" "libstdc++6:$arm_arch")
-done
-unset arm_arch
-TEST_PACKAGES+=(qemu-user)
-
-# Node.js and npm run the workflow linter in the tests. A Node.js from elsewhere that
-# brings its own npm (NodeSource's, say) is kept: Debian's npm would clash with it.
-command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
-
-# An SDL 1.2 that pkg-config already finds (the classic libsdl1.2-dev, say) is kept;
-# otherwise the maintained implementation is installed.
-SDL_PACKAGE=libsdl1.2-compat-dev
+# packages_named THING: "package P" or "packages P and Q", the packages that the table
+# gives THING (program:NAME, header:PATH, file:PATH...), for a line that says what
+# brings a thing that is missing; fails, saying so, for a thing that it does not name.
+packages_named() {
+    local line kind who thing packages
+    for line in "${NEEDS_LINES[@]}"; do
+        read -r kind who thing packages <<< "$line"
+        [ "$kind" = need ] && [ "$thing" = "$1" ] || continue
+        read -ra packages <<< "$packages"
+        if [ ${#packages[@]} -eq 1 ]; then
+            echo "package ${packages[0]}"
+        else
+            echo "packages $(IFS=,; echo "${packages[*]:0:${#packages[@]}-1}" | sed 's/,/, /g') and ${packages[-1]}"
+        fi
+        return 0
+    done
+    echo "$NEEDS_TABLE names no $1" >&2
+    return 1
+}
 
 # A package of another architecture (NAME:ARCH) can be installed once dpkg knows that
 # architecture and apt-get update has fetched its lists: enable_architectures adds the
@@ -183,12 +216,23 @@ apt_install() {
     rm -f "$log"
 }
 
+# install_packages_for LIST [ARCH]: installs what packages_for names.
+install_packages_for() {
+    local said packages
+    said=$(packages_for "$@") || return 1
+    mapfile -t packages <<< "$said"
+    install_packages "${packages[@]}"
+}
+
 # Installs those of the packages given that are missing, each once: first one line with
 # how many they are, then, once apt's lists are fresh, how many apt installs with what
 # they need and how much it downloads, then its progress.
 install_packages() {
-    local wanted=("$@") missing=() p start=$SECONDS
-    pkg-config --exists sdl 2>/dev/null || wanted+=("$SDL_PACKAGE")
+    local wanted=("$@") missing=() p start=$SECONDS kept module
+    for kept in "${PKG_CONFIG_KEPT[@]}"; do
+        read -r module kept <<< "$kept"
+        pkg-config --exists "$module" 2>/dev/null || wanted+=($kept)
+    done
     for p in "${wanted[@]}"; do
         [[ " ${missing[*]} " != *" $p "* ]] || continue
         dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")

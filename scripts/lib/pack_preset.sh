@@ -1,4 +1,4 @@
-# Sourced by the scripts that ship a file CPack makes (package.sh, arm.sh, windows.sh).
+# Sourced by the scripts that ship a file CPack makes (deb.sh, arm.sh, windows.sh).
 #
 #   pack PRESET DIR PATTERN
 #
