@@ -1,8 +1,8 @@
-# Cross-builds the program for one of Debian's ARM architectures, FLOOD_DEBIAN_ARCH (arm64
-# or armhf), with Debian's cross toolchain (crossbuild-essential-<arch>), against that
-# architecture's SDL 1.2, which multiarch installs beside the host's. Its programs, the
-# unit tests among them, run on the host under qemu-user. The presets of the
-# architectures' names give the architecture:
+# Cross-builds the program for one of Debian's ARM architectures, FLOOD_DEBIAN_ARCH (the
+# arch line of scripts/needs.txt), with Debian's cross toolchain
+# (crossbuild-essential-<arch>), against that architecture's SDL 1.2, which multiarch
+# installs beside the host's. Its programs, the unit tests among them, run on the host
+# under qemu-user. The presets of the architectures' names give the architecture:
 #
 #   cmake --preset arm64      (cmake -DFLOOD_DEBIAN_ARCH=arm64 --toolchain cmake/arm-toolchain.cmake)
 #

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Cross-builds the demo for Debian's arm64 or armhf with Debian's cross toolchain (the
-# preset of that name, through cmake/arm-toolchain.cmake), with its unit tests, and
-# makes its Debian package, whose dependencies dpkg-shlibdeps works out against that
-# architecture's libraries. Installs what it needs first, enabling the architecture in
-# dpkg where it is not yet. Prints the path of build/<arch>/flood_<version>_<arch>.deb
-# last. With SOURCE_DATE_EPOCH set, every file in the package carries that time, so that
-# two runs give the same bytes.
-# Usage: bash scripts/arm.sh arm64|armhf
+# Cross-builds the demo for one of Debian's ARM architectures (the arch line of
+# scripts/needs.txt) with Debian's cross toolchain (the preset of that name, through
+# cmake/arm-toolchain.cmake), with its unit tests, and makes its Debian package, whose
+# dependencies dpkg-shlibdeps works out against that architecture's libraries.
+# Installs what it needs first, enabling the architecture in dpkg where it is not yet.
+# Prints the path of build/<arch>/flood_<version>_<arch>.deb last. With
+# SOURCE_DATE_EPOCH set, every file in the package carries that time, so that two runs
+# give the same bytes.
+# Usage: bash scripts/arm.sh ARCH
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh

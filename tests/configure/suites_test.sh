@@ -74,7 +74,6 @@ grep -qE -- '--   WORKFLOWS +AUTO +off: lacks .*actionlint' "$work/all-auto.log"
 table=$work/needs.txt
 cat > "$table" <<'TABLE'
 # The test's own table.
-arch arm64 armhf
 need WORKFLOWS,list    program:NODE=flood-test-no-program|flood-test-no-other  pkg-a
 need WORKFLOWS         header:flood-test/no-header.h      pkg-b pkg-c
 need WORKFLOWS         python:flood_test_no_module        pkg-d pkg-e pkg-f

@@ -47,10 +47,14 @@ expect_release() {
     fi
 }
 
-# The files every release holds, and SHA256SUMS has the checksum of each of them.
-expected=("flood-$version.tar.gz" "flood_${version}_amd64.deb" "flood_${version}_arm64.deb"
-          "flood_${version}_armhf.deb" "flood-$version-windows-x64.zip" "flood-$version.html"
-          "flood-$version-web.zip")
+# The files every release holds, and SHA256SUMS has the checksum of each of them: a
+# package for each of the table of needs' ARM architectures among them.
+. "$source/scripts/lib/install_packages.sh"
+expected=("flood-$version.tar.gz" "flood_${version}_amd64.deb" "flood-$version-windows-x64.zip"
+          "flood-$version.html" "flood-$version-web.zip")
+for arch in "${ARM_ARCHITECTURES[@]}"; do
+    expected+=("flood_${version}_$arch.deb")
+done
 check_complete() {
     local folder=$1 file
     for file in "${expected[@]}"; do
