@@ -5,7 +5,9 @@
 #         missing and what brings it
 #   ON    required: configure stops with that line
 #   OFF   left out
-#   ""    (the default) as FLOOD_SUITES says, itself AUTO by default
+#   ""    as FLOOD_SUITES says
+#
+# FLOOD_SUITES (AUTO, ON or OFF; AUTO by default) gives each option its first value.
 #
 # A suite is declared, and decided, in one call, which sets FLOOD_<NAME>_ENABLED:
 #
@@ -255,14 +257,16 @@ endmacro()
 
 function(flood_suite name what)
   set(option FLOOD_${name}_TESTS)
-  set(${option} "" CACHE STRING "${what}: AUTO, ON or OFF; empty: as FLOOD_SUITES")
-  set_property(CACHE ${option} PROPERTY STRINGS "" ${FLOOD_SUITE_STATES})
+  string(TOUPPER "${FLOOD_SUITES}" every_state)
+  if(NOT every_state IN_LIST FLOOD_SUITE_STATES)
+    message(FATAL_ERROR "FLOOD_SUITES is '${FLOOD_SUITES}'; it takes AUTO, ON or OFF")
+  endif()
+  # A plain configure's cache reads AUTO; a preset's FLOOD_SUITES=ON reads ON.
+  set(${option} ${every_state} CACHE STRING "${what}: AUTO, ON or OFF; first as FLOOD_SUITES, and empty as it")
+  set_property(CACHE ${option} PROPERTY STRINGS ${FLOOD_SUITE_STATES})
   string(TOUPPER "${${option}}" state)
   if(state STREQUAL "")
-    string(TOUPPER "${FLOOD_SUITES}" state)
-    if(NOT state IN_LIST FLOOD_SUITE_STATES)
-      message(FATAL_ERROR "FLOOD_SUITES is '${FLOOD_SUITES}'; it takes AUTO, ON or OFF")
-    endif()
+    set(state ${every_state})
   elseif(NOT state IN_LIST FLOOD_SUITE_STATES)
     message(FATAL_ERROR "${option} is '${${option}}'; it takes AUTO, ON or OFF")
   endif()
