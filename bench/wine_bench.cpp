@@ -67,7 +67,7 @@ Flood WineFlood(int frames)
     if (window == 0)
         Fail("no window of the Windows build appeared");
     std::vector<Statistics> seen;
-    const Statistics last = Parse(ReadText(WaitForFinalFrame(window, &seen)));
+    const Statistics last = Parse(ReadText(WaitForFinalFrame(window, &seen, Slowdown())));
     RequestClose(window);
     int status = 0;
     WaitForExit(demo, ExitTimeoutMs(), &status);

@@ -97,7 +97,7 @@ protected:
             if (HasFatalFailure())
                 return;
             std::vector<Statistics> seen;
-            final = WaitForFinalFrame(window, &seen);
+            final = WaitForFinalFrame(window, &seen, Slowdown());
             ExpectFinalPicture(final);
             if (HasFailure())
                 return;
@@ -252,7 +252,7 @@ TEST_P(KnownRun, ShowsExactlyTheFloodOfItsGridAndItsStatistics)
     Open(LaunchSeeded(seed));
     ASSERT_FALSE(HasFatalFailure());
     std::vector<Statistics> seen;
-    final = WaitForFinalFrame(window, &seen);
+    final = WaitForFinalFrame(window, &seen, Slowdown());
     ExpectFinalPicture(final);
     // An empty capture has no pixels to compare.
     ASSERT_FALSE(HasFatalFailure()) << seen.size() << " overlays were read on the way";
@@ -285,7 +285,7 @@ TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
         kill(demo.pid, SIGCONT);
     });
     std::vector<Statistics> seen;
-    final = WaitForFinalFrame(window, &seen);
+    final = WaitForFinalFrame(window, &seen, Slowdown());
     resume.join();
     ExpectFinalPicture(final);
     ASSERT_FALSE(HasFatalFailure()) << seen.size() << " overlays were read on the way";
@@ -331,7 +331,7 @@ TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
         StopMidFlood();
     } else {
         std::vector<Statistics> seen;
-        ASSERT_GT(WaitForFinalFrame(window, &seen).w, 0) << "the flood did not end";
+        ASSERT_GT(WaitForFinalFrame(window, &seen, Slowdown()).w, 0) << "the flood did not end";
     }
     ASSERT_FALSE(HasFatalFailure());
     const std::string display = std::getenv("DISPLAY");

@@ -128,7 +128,7 @@ TEST_F(InstalledPackage, RunsFromUsrBinToItsFinalFrameEndsOnCloseAndRemovesClean
     Window window = WaitForWindow(Width, Height, WindowTimeoutMs * Slowdown());
     ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
     std::vector<Statistics> seen;
-    const Capture final = WaitForFinalFrame(window, &seen);
+    const Capture final = WaitForFinalFrame(window, &seen, Slowdown());
     ASSERT_EQ(final.w, Width) << "the flood did not settle";
     const std::vector<std::string> lines = ReadText(final);
     const Statistics last = Parse(lines);

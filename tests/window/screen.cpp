@@ -1,7 +1,5 @@
 #include "screen.h"
 
-#include "target.h"
-
 #include <chrono>
 #include <string>
 #include <thread>
@@ -26,13 +24,13 @@ bool ShowsTheEnd(const Capture& c)
 
 }  // namespace
 
-Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen)
+Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen, int slowdown)
 {
     Capture last = Grab(window);
     int unchanged = 0;
     bool begun = false;
-    for (int waited = 0; waited < FloodTimeoutMs * Slowdown(); waited += GrabEveryMs) {
-        if (!begun && waited >= FirstFrameTimeoutMs * Slowdown())
+    for (int waited = 0; waited < FloodTimeoutMs * slowdown; waited += GrabEveryMs) {
+        if (!begun && waited >= FirstFrameTimeoutMs * slowdown)
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(GrabEveryMs));
         Capture now = Grab(window);

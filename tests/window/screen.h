@@ -14,9 +14,10 @@ constexpr int GrabEveryMs = 100;
 // "Thread:0 (") and has stopped changing. A picture that merely holds still, as a demo
 // starved of processor time may, is not taken. What the overlay showed on the way is
 // kept in `seen`. An empty capture (w 0) when no final frame appears in time, or when
-// no overlay has appeared within 20 s (times the target's slowdown).
+// no overlay has appeared within 20 s, both times `slowdown`: how many times longer than
+// the Linux build run directly the demo may take (the target's Slowdown()).
 // Should `window` vanish (a window of the same size that the video library dropped, taken
 // under load for the demo's), the demo's window is found again and `window` names it.
-Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen);
+Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen, int slowdown);
 
 #endif
