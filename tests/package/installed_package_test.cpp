@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -29,20 +28,17 @@ constexpr int Height = 600;
 constexpr int WindowTimeoutMs = 20000;
 const std::string Prefix = "/usr/";
 const std::string Installed = "install ok installed";
+constexpr int ShellTimeoutMs = 800000;  // apt-get waits up to 600 s for another's lock
 
 // Runs a shell command and returns its exit status; what it printed goes to `output`.
 int Shell(const std::string& command, std::string* output)
 {
     output->clear();
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr)
-        return -1;
-    char buffer[512];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output->append(buffer, got);
-    const int status = pclose(pipe);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    Demo shell = Spawn({"sh", "-c", command}, {}, Streams{Stream::Piped, Stream::Piped, ""});
+    int status = 0;
+    const bool ended = shell.pid > 0 && WaitForExitReading(shell, ShellTimeoutMs, &status, output);
+    Stop(shell);
+    return ended && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A word the shell takes as it stands, whatever blanks or quotes it holds.

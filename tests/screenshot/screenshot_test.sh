@@ -24,25 +24,16 @@ appear_s=60     # until the demo is up
 pid=
 mark=
 
+. "$(dirname "$0")/../process/leftovers.sh"
 # The processes of the current run that are still there, zombies left out: those in the
 # script's process group and those with the run's marker in their environment.
-leftovers() {
-    local p state
-    [ -n "$pid" ] || return 0
-    {
-        pgrep -g "$pid" || true
-        grep -laxzF "$marker=$mark" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
-    } | sort -un | while read -r p; do
-        state=$(cat "/proc/$p/stat" 2>/dev/null) || continue
-        state=${state##*) }
-        [ "${state%% *}" = Z ] && continue
-        echo "$p $(tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null)"
-    done
+run_leftovers() {
+    [ -z "$pid" ] || leftovers "$marker=$mark" "$pid"
 }
 # Ends what a failing run left, so that the test leaves nothing either.
 end_leftovers() {
     local p _
-    leftovers | while read -r p _; do kill -KILL "$p" 2>/dev/null || true; done
+    run_leftovers | while read -r p _; do kill -KILL "$p" 2>/dev/null || true; done
 }
 finish_test() {
     [ -z "$pid" ] || kill -KILL -- "-$pid" 2>/dev/null || true
@@ -99,7 +90,7 @@ $(cat "$log")"
 # After the run: nothing of it is left, and no temporary file.
 expect_nothing_left() {
     local left
-    left=$(leftovers)
+    left=$(run_leftovers)
     [ -z "$left" ] || fail "$what: left running after the script ended (status $status):
 $left
 the script said:

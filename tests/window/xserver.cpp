@@ -6,23 +6,18 @@
 
 #include "xserver.h"
 
+#include "private_xserver.h"
+
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-pid_t Server = 0;
+Demo Server;
 Display* Connection = nullptr;
-constexpr int StartTimeoutMs = 20000;
 constexpr int PollMs = 50;
 
 void Sleep(int ms)
@@ -93,35 +88,10 @@ Window FindWindow(Window parent, int w, int h, int depth)
 
 std::string StartXServer()
 {
-    int fds[2];
-    if (pipe(fds) != 0)
-        return "pipe failed";
-    const std::string fd = std::to_string(fds[1]);
-    const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                          nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    // Neither output may stay open to the test runner's pipe: a test process that dies
-    // would leave the runner waiting on a server that outlives it.
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int failed = posix_spawnp(&Server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    if (failed != 0) {
-        close(fds[0]);
-        return "could not start Xvfb (package xvfb): " + std::string(std::strerror(failed));
-    }
-    std::string number;
-    pollfd wait{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&wait, 1, StartTimeoutMs) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(fds[0]);
-    if (number.empty())
-        return "Xvfb did not report its display";
-    const std::string display = ":" + number;
+    std::string display;
+    const std::string error = StartPrivateXServer(&Server, &display);
+    if (!error.empty())
+        return error;
     setenv("DISPLAY", display.c_str(), 1);
     Connection = XOpenDisplay(display.c_str());
     XSetErrorHandler(IgnoreError);
@@ -133,19 +103,12 @@ void StopXServer()
     KillXServer(SIGTERM);
 }
 
-// A killed server leaves its lock file and its socket behind; they stay, since another
-// server may take the display number the moment the lock is stale, and Xvfb itself
-// replaces a stale lock when it takes that number.
 void KillXServer(int signal)
 {
     if (Connection != nullptr)
         XCloseDisplay(Connection);
     Connection = nullptr;
-    if (Server > 0) {
-        kill(Server, signal);
-        waitpid(Server, nullptr, 0);
-    }
-    Server = 0;
+    EndPrivateXServer(&Server, signal);
 }
 
 // The video library maps and drops windows of the same size at start-up: a window is

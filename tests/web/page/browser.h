@@ -3,10 +3,10 @@
 #ifndef FLOOD_HARNESS_BROWSER_H
 #define FLOOD_HARNESS_BROWSER_H
 
+#include "demo.h"
 #include "private_folder.h"
 
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 class Browser {
@@ -25,7 +25,7 @@ public:
     std::string Output() const;
 
 private:
-    pid_t pid_ = 0;
+    Demo child_;
     PrivateFolder folder_{"flood-browser", "the profile"};  // the profile and the output
     std::string error_;
 };

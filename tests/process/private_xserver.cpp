@@ -1,0 +1,44 @@
+#include "private_xserver.h"
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+constexpr int StartTimeoutMs = 20000;
+// Xvfb writes the number of the display it took to its standard output, the pipe here.
+constexpr const char* Command[] = {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+}  // namespace
+
+std::string StartPrivateXServer(Demo* server, std::string* display)
+{
+    *server = Spawn({std::begin(Command), std::end(Command)}, {}, Streams{Stream::Piped, Stream::Discarded, ""});
+    if (server->pid <= 0) {
+        Stop(*server);
+        return "could not start Xvfb (package xvfb)";
+    }
+    std::string number;
+    pollfd wait{server->errors, POLLIN, 0};
+    char c = 0;
+    while (poll(&wait, 1, StartTimeoutMs) > 0 && read(server->errors, &c, 1) == 1 && c != '\n')
+        number += c;
+    if (number.empty()) {
+        StopGroup(*server);
+        return "Xvfb did not report its display";
+    }
+    *display = ":" + number;
+    return "";
+}
+
+// A killed server leaves its lock file and its socket behind; they stay, since another
+// server may take the display number the moment the lock is stale, and Xvfb itself
+// replaces a stale lock when it takes that number.
+void EndPrivateXServer(Demo* server, int signal)
+{
+    if (server->pid > 0) {
+        kill(server->pid, signal);
+        waitpid(server->pid, nullptr, 0);
+        server->pid = 0;
+    }
+    Stop(*server);
+}
