@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them: the flood against its baseline, the overlay-sized
-# text draw, the whole frame loop in a real window under Xvfb against its baseline, the
-# whole flood in headless Chromium against the desktop's under Xvfb, and the time per
-# frame of the Windows build under Wine against the desktop's (on an Xvfb of its own).
+# text draw, the whole frame loop in a real window against its baseline, the whole flood
+# in headless Chromium against the desktop's, and the time per frame of the Windows build
+# under Wine against the desktop's; each that needs a display on a private X server of
+# its own, as the end-to-end tests start it (tests/process/).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
@@ -17,8 +18,9 @@ done
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)"
 bench=build/bench/bench
+on_private_display=build/bench/with-private-xserver
 "$bench/flood_bench" "$@"
 "$bench/text_bench" "$@"
-xvfb-run -a -s "-screen 0 1024x768x24" "$bench/frame_bench" "$@"
-xvfb-run -a -s "-screen 0 1024x768x24" "$bench/web_bench" "$@"
+"$on_private_display" "$bench/frame_bench" "$@"
+"$on_private_display" "$bench/web_bench" "$@"
 "$bench/wine_bench" "$@"

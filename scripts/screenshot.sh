@@ -28,27 +28,23 @@ fail() {
     exit 1
 }
 work=
-server=
-demo=
-# Ends the demo before its server: a demo whose server has gone hangs in its own exit
-# (Xlib's fatal I/O error exits, and SDL's exit handler then waits on the dead connection
-# for good). SIGKILL, since SDL turns a SIGTERM into a quit event that the demo reads only
-# once its flood has ended. A second signal must not cut this short.
+shot=
+# Ends the run on its X server, which takes down the demo before the server: a demo
+# whose server has gone hangs in its own exit (Xlib's fatal I/O error exits, and SDL's
+# exit handler then waits on the dead connection for good). A second signal must not
+# cut this short.
 cleanup() {
     trap '' HUP INT TERM
-    if [ -n "$demo" ]; then
-        kill -KILL "$demo" 2>/dev/null || true
-        wait "$demo" 2>/dev/null || true
-    fi
-    if [ -n "$server" ]; then
-        kill -TERM "$server" 2>/dev/null || true
-        wait "$server" 2>/dev/null || true
+    if [ -n "$shot" ]; then
+        kill -TERM "$shot" 2>/dev/null || true
+        wait "$shot" 2>/dev/null || true
     fi
     [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 # A signal ends the script through its exit trap, with the shell's usual status, once the
-# command in the foreground (an install, the build, a grab) has ended.
+# command in the foreground (an install, the build) has ended; the run on the X server
+# is waited for in the background, which a signal cuts short.
 trap 'exit 129' HUP
 trap 'exit 130' INT
 trap 'exit 143' TERM
@@ -82,17 +78,9 @@ HEIGHT=600
 
 build=build/pictures
 cmake --preset pictures >/dev/null
-# The demo, and the hold with the time() shim of the end-to-end tests in one preloadable
-# object (tests/time/).
+# The demo, the hold with the time() shim of the end-to-end tests in one preloadable
+# object (tests/time/), and the private X server of the tests (tests/process/).
 cmake --build --preset pictures -j"$(nproc)" >/dev/null
-
-work=$(mktemp -d)
-mkfifo "$work/displayfd" "$work/announce" "$work/reply"
-exec 3<> "$work/displayfd" 4<> "$work/announce" 5<> "$work/reply"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-server=$!
-read -r -t 10 number <&3 || true
-export DISPLAY=:${number:?Xvfb did not report its display}
 
 # Grabs the window into $1 until two grabs in a row agree: the demo is held, so only a
 # picture the server has not finished drawing can differ.
@@ -107,33 +95,48 @@ grab() {
     fail "the window never held still"
 }
 
-# The loader splits LD_PRELOAD at blanks, and a clone's path may hold some: the hold goes
-# in by its name, found in LD_LIBRARY_PATH, which is split only at colons.
-LD_LIBRARY_PATH=$PWD/$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} LD_PRELOAD=frame_hold.so \
-    FLOOD_TEST_TIME=$SEED FLOOD_HOLD_EVERY=$EVERY \
-    FLOOD_HOLD_ANNOUNCE=$work/announce FLOOD_HOLD_REPLY=$work/reply "$build/flood" &
-demo=$!
-window=
-frames=()
-while :; do
-    read -r -t 60 kind frame <&4 || fail "the demo stopped announcing its frames"
-    if [ -z "$window" ]; then
-        window=$(xwininfo -root -tree | awk -v size=" ${WIDTH}x${HEIGHT}+" 'index($0, size) {print $1; exit}')
-        [ -n "$window" ] || fail "no $WIDTH x $HEIGHT window appeared"
-    fi
-    grab "$work/$frame.xwd"
-    frames+=("$frame")
-    if [ -n "$until_frame" ] && { [ "$frame" -ge "$until_frame" ] || [ "$kind" = final ]; }; then
-        # The demo is still held; the exit trap ends it.
-        echo "held and grabbed frames ${frames[*]}"
-        exit 0
-    fi
-    echo >&5
-    [ "$kind" = final ] && break
-done
-kill -TERM "$demo"
-wait "$demo"
-demo=
+# On the private X server: runs the held demo and grabs its frames into $work, their
+# numbers in $work/frames. with-private-xserver ends the demo and the server however
+# this ends, the demo still held after --until among them.
+hold_and_grab() {
+    local window= kind frame frames=()
+    mkfifo "$work/announce" "$work/reply"
+    exec 4<> "$work/announce" 5<> "$work/reply"
+    # The loader splits LD_PRELOAD at blanks, and a clone's path may hold some: the hold
+    # goes in by its name, found in LD_LIBRARY_PATH, which is split only at colons.
+    LD_LIBRARY_PATH=$PWD/$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} LD_PRELOAD=frame_hold.so \
+        FLOOD_TEST_TIME=$SEED FLOOD_HOLD_EVERY=$EVERY \
+        FLOOD_HOLD_ANNOUNCE=$work/announce FLOOD_HOLD_REPLY=$work/reply "$build/flood" &
+    while :; do
+        read -r -t 60 kind frame <&4 || fail "the demo stopped announcing its frames"
+        if [ -z "$window" ]; then
+            window=$(xwininfo -root -tree | awk -v size=" ${WIDTH}x${HEIGHT}+" 'index($0, size) {print $1; exit}')
+            [ -n "$window" ] || fail "no $WIDTH x $HEIGHT window appeared"
+        fi
+        grab "$work/$frame.xwd"
+        frames+=("$frame")
+        echo "${frames[*]}" > "$work/frames"
+        if [ -n "$until_frame" ] && { [ "$frame" -ge "$until_frame" ] || [ "$kind" = final ]; }; then
+            echo "held and grabbed frames ${frames[*]}"
+            exit 0
+        fi
+        echo >&5
+        [ "$kind" = final ] && break
+    done
+    exit 0
+}
+
+work=$(mktemp -d)
+export build work until_frame SEED EVERY WIDTH HEIGHT
+export -f fail grab hold_and_grab
+"$build/with-private-xserver" bash -c "set -euo pipefail; hold_and_grab" &
+shot=$!
+status=0
+wait "$shot" || status=$?
+shot=
+[ "$status" -eq 0 ] || exit "$status"
+[ -z "$until_frame" ] || exit 0
+read -r -a frames < "$work/frames"
 final=${frames[-1]}
 echo "grabbed ${#frames[@]} frames of $final"
 [ -f "$work/$EARLY.xwd" ] && [ -f "$work/$ICON.xwd" ] ||
