@@ -24,9 +24,10 @@ namespace {
 // ---- constants -------------------------------------------------------------------
 constexpr int PollMs = 20;
 constexpr int QuietPipeMs = 500;
-// The groups the reaper keeps, and how it ends them: a round kills every marked
-// process and every group, and rounds follow until one finds nothing (a child may be
-// starting another at the moment).
+// The groups the reaper keeps, and how it ends them: a round kills every group and
+// every marked process, and rounds follow until one finds no marked process left (a
+// child may be starting another at the moment). A zombie has no environment left to
+// read, so one that nobody reaps does not keep the rounds going.
 constexpr int MaxGroups = 4096;
 constexpr int ReapRoundMs = 20;
 constexpr int MaxReapRounds = 500;
@@ -84,15 +85,33 @@ bool KillMarked(const std::string& entry)
     return found;
 }
 
-// A group is killed while it is the test's: its leader is gone (what it left runs on in
-// the group) or still carries the marker. A group id taken again by another program's
-// leader, once every process of the test's group has ended, is left alone.
-bool KillGroup(pid_t group, const std::string& entry)
+// Whether the process has ended: gone, or a zombie that nobody reaps any more (its
+// parent, the test, has died).
+bool Ended(pid_t pid)
 {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/%d", static_cast<int>(group));
-    const bool leaderGone = access(path, F_OK) != 0;
-    return (leaderGone || Marked(group, entry)) && kill(-group, SIGKILL) == 0;
+    std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    char line[512];
+    const ssize_t got = read(fd, line, sizeof line - 1);
+    close(fd);
+    if (got <= 0)
+        return true;
+    line[got] = '\0';
+    // The state follows the name in parentheses, which may hold blanks.
+    const char* nameEnd = std::strrchr(line, ')');
+    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'Z';
+}
+
+// A group is killed while it is the test's: its leader has ended (what it left runs on
+// in the group) or still carries the marker. A group id taken again by another
+// program's leader, once every process of the test's group has ended, is left alone.
+void KillGroup(pid_t group, const std::string& entry)
+{
+    if (Ended(group) || Marked(group, entry))
+        kill(-group, SIGKILL);
 }
 
 // The reaper's life: it takes the group of each child as the test starts it, and once
@@ -127,10 +146,9 @@ bool KillGroup(pid_t group, const std::string& entry)
         }
     }
     for (int round = 0; round < MaxReapRounds; ++round) {
-        bool found = KillMarked(entry);
         for (int i = 0; i < count; ++i)
-            found = KillGroup(groups[i], entry) || found;
-        if (!found)
+            KillGroup(groups[i], entry);
+        if (!KillMarked(entry))
             break;
         usleep(ReapRoundMs * 1000);
     }
