@@ -44,7 +44,8 @@ std::string ChildMarkerValue();
 // arguments. Each entry of `env` either sets ("NAME=value") or removes ("NAME") a
 // variable of the test's own environment. By default standard output is discarded, so
 // that a child left behind never keeps the test runner's pipe open, and standard error
-// is piped. A pid of 0 when it could not start.
+// is piped; standard input is /dev/null. A pid of 0 when it could not start. One thread
+// at a time starts children.
 Demo Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env = {},
            const Streams& streams = {});
 bool StillRunning(Demo& demo);
