@@ -10,13 +10,9 @@
 # Then the project's own table: every list that a script installs is one it names.
 # Usage: packages_for_test.sh SOURCE_DIR
 set -euo pipefail
+. "$(dirname "$0")/../lib/test-lib.sh"
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+work=$(scratch_dir)
 
 cat > "$work/needs.txt" <<'TABLE'
 # A comment, and a blank line below.
