@@ -11,7 +11,7 @@
 #
 # A suite is declared, and decided, in one call, which sets FLOOD_<NAME>_ENABLED:
 #
-#   flood_suite(NAME "what it tests" [EVERY_BUILD] [NEEDS_OF KEY] [WITH WORD=VALUE...]
+#   flood_suite(NAME "what it tests" [EVERY_BUILD] [NEEDS_OF KEY...] [WITH WORD=VALUE...]
 #               [REQUIRES SUITE...]
 #               [CHECK "thing" "what brings it" COMMAND...]
 #               [BUILD VARIABLE PRESET FILE...]
@@ -19,7 +19,7 @@
 #               [PROBE NAME "thing" COMMAND...])
 #
 # What it looks for first is in the table of needs (scripts/needs.txt): each program,
-# header and python3 module of the lines whose FOR names the suite (or KEY), found into
+# header and python3 module of the lines whose FOR names the suite (or one KEY), found into
 # its cache entry, and, where it is missing, named with its packages. WITH replaces each
 # WORD in those lines (ARCH=armhf). Then, each clause in turn:
 #   REQUIRES  suites declared before, which must be on
@@ -134,17 +134,24 @@ function(flood_first_error out)
   set(${out} "${first}" PARENT_SCOPE)
 endfunction()
 
-# Looks for each program, header and module of the table's lines for `key`, the words of
-# `with` (WORD=VALUE) replaced; names each one missing for the suite. Sets `found` false
-# when one is missing, and `probes` to the table's probe:NAME=PACKAGE,... entries.
-function(flood_suite_look name key with found probes)
+# Looks for each program, header and module of the table's lines for any of `keys`, the
+# words of `with` (WORD=VALUE) replaced; names each one missing for the suite. Sets
+# `found` false when one is missing, and `probes` to the table's probe:NAME=PACKAGE,...
+# entries.
+function(flood_suite_look name keys with found probes)
   get_property(count GLOBAL PROPERTY FLOOD_NEED_COUNT)
   set(all_found TRUE)
   set(probe_packages "")
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     get_property(for GLOBAL PROPERTY FLOOD_NEED_${index}_FOR)
-    if(NOT key IN_LIST for)
+    set(wanted FALSE)
+    foreach(key IN LISTS keys)
+      if(key IN_LIST for)
+        set(wanted TRUE)
+      endif()
+    endforeach()
+    if(NOT wanted)
       continue()
     endif()
     get_property(thing GLOBAL PROPERTY FLOOD_NEED_${index}_THING)
@@ -318,7 +325,7 @@ function(flood_suite_gather)
   set(builds_missing FALSE)
   foreach(pass REQUIRES TOOLS CHECK BUILD FILE PROBE)
     if(pass STREQUAL "TOOLS")
-      flood_suite_look(${name} ${option_NEEDS_OF} "${option_WITH}" tools_found probe_packages)
+      flood_suite_look(${name} "${option_NEEDS_OF}" "${option_WITH}" tools_found probe_packages)
       set(all_there ${tools_found})
       continue()
     endif()
