@@ -93,4 +93,18 @@ endif()
 # against, whichever package provides it, and the C and C++ runtimes.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# A package packed without SOURCE_DATE_EPOCH (a preset's, by hand or by the test command)
+# gives its files the release's time, as the Windows zip does: that of the changelog's
+# top entry, so that the same source packs the same bytes however it is packed. A
+# release sets SOURCE_DATE_EPOCH, to its commit's time. The release test takes this time
+# too (FLOOD_RELEASE_EPOCH).
+file(STRINGS ${flood_changelog} trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+string(REGEX REPLACE "^ -- .*>  " "" release_time "${trailer}")
+execute_process(COMMAND date -u -d "${release_time}" +%s OUTPUT_VARIABLE FLOOD_RELEASE_EPOCH
+                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
+if(failed OR NOT FLOOD_RELEASE_EPOCH MATCHES "^[0-9]+$")
+  message(FATAL_ERROR "no time in ${flood_changelog}'s top entry: '${trailer}'")
+endif()
+set(CPACK_FLOOD_RELEASE_EPOCH ${FLOOD_RELEASE_EPOCH})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-time.cmake)
 include(CPack)

@@ -20,7 +20,9 @@
 # that are not committed. In an unpacked source tarball, where there is no git, it rebuilds
 # that published source, with the commit's time and id that data/source-commit carries.
 # With a tag as its argument (the forge's release passes the one it was started by), the
-# script first checks that the tag is v<version>. It stops at the first step that fails:
+# script first checks that the tag is v<version>. With --source-only first, it packs the
+# source tarball alone, with its SHA256SUMS (what the release test compares with the
+# tarball that a release packs again from it). It stops at the first step that fails:
 # the release folder appears only once every file and the checksums are complete.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +56,11 @@ export LC_ALL=C.UTF-8 TZ=UTC
 umask 022
 version=$(sed -n 's/^project(flood VERSION \([0-9][0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no version in CMakeLists.txt's project()"
+source_only=
+if [ "${1:-}" = --source-only ]; then
+    source_only=1
+    shift
+fi
 if [ $# -gt 0 ] && [ "$1" != "v$version" ]; then
     fail "the tag $1 is not v$version, the version in CMakeLists.txt"
 fi
@@ -100,6 +107,14 @@ finish() {
     rm -rf "$PARTIAL"
 }
 trap finish EXIT
+# The checksums, then the release folder in place at once; prints it.
+publish() {
+    (cd "$PARTIAL" && sha256sum -- * > SHA256SUMS.partial && mv SHA256SUMS.partial SHA256SUMS) ||
+        fail "writing SHA256SUMS failed"
+    mv "$PARTIAL" "$OUT"
+    rm -rf "$WORK"
+    realpath "$OUT"
+}
 mkdir -p "$PARTIAL" "$WORK/source" "$WORK/unpacked"
 name=flood-$version
 tarball=$PARTIAL/$name.tar.gz
@@ -121,6 +136,10 @@ fi
 tar -C "$WORK/source" --create --format=gnu --sort=name --mtime="@$epoch" --owner=0 --group=0 \
     --numeric-owner --mode='u+rw,go-w,a+rX' -f - "$name" | gzip -9n > "$tarball" ||
     fail "packing $tarball failed"
+if [ -n "$source_only" ]; then
+    publish
+    exit 0
+fi
 
 # ---- every other file, built from the tarball ---------------------------------------------
 tar -xzf "$tarball" -C "$WORK/unpacked" || fail "unpacking $tarball failed"
@@ -174,8 +193,4 @@ cp "$page/index.html" "$page/flood.js" "$page/flood.wasm" "$web/"
 cmake -DFLOOD_ZIP_FILE="$(realpath "$PARTIAL")/$name-web.zip" -DFLOOD_ZIP_FOLDER="$(realpath "$web")" \
     -DFLOOD_ZIP_EPOCH="$epoch" -P "$tree/cmake/reproducible-zip.cmake" || fail "packing the page's zip failed"
 
-(cd "$PARTIAL" && sha256sum -- * > SHA256SUMS.partial && mv SHA256SUMS.partial SHA256SUMS) ||
-    fail "writing SHA256SUMS failed"
-mv "$PARTIAL" "$OUT"
-rm -rf "$WORK"
-realpath "$OUT"
+publish

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# The release is reproducible: scripts/release.sh, run in a clean clone, and then run
-# again inside that release's own source tarball, unpacked as a user would, gives the
-# same files, byte for byte. The second run differs from the first in all that must not
-# matter: another folder, with a blank in its path, no git checkout (so the commit's
-# time and id come from the tarball), another umask, time zone and locale, and a source
-# that is only what the tarball holds. Each run builds everything afresh; they share only
-# the installed packages and the pinned SDL source that the set-up fetched. Where a
-# network namespace can be made, the runs have no network at all.
+# The release is reproducible: scripts/release.sh, run inside the release's own source
+# tarball, unpacked as a user would, gives byte for byte the files that were built before
+# from the clone: the source tarball that release.sh packs in a clean clone, and the
+# packages, the Windows zip and the page that the platform presets built in the checkout
+# (scripts/test.sh builds each once; FILE... are those, found as their suites find them).
+# What no preset makes is checked from the same inputs: the page's zip holds the web
+# preset's files, with the commit's time, and SHA256SUMS is the checksums of the files
+# built before. The rebuild differs from those builds in all that must not matter:
+# another folder, with a blank in its path, no git checkout (so the commit's time and id
+# come from the tarball), another umask, time zone and locale, and a source that is only
+# what the tarball holds. Both take one time, EPOCH: a preset packs with the release's
+# time (cmake/packaging.cmake), and the tree under test is committed at that time, which
+# a release takes as its SOURCE_DATE_EPOCH. The rebuild builds everything afresh; it
+# shares only the installed packages and the pinned SDL source that the set-up fetched.
+# Where a network namespace can be made, the runs have no network at all.
 #
-# On a difference the test names every file that differs, or that only one release has,
+# On a difference the test names every file that differs, or that only one side has,
 # and shows the start of diffoscope's report on the first.
-# Usage: reproducible_test.sh SOURCE_DIR VERSION
+# Usage: reproducible_test.sh SOURCE_DIR VERSION EPOCH WEB_BUILD FILE...
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
-source=$1 version=$2
+source=$1 version=$2 epoch=$3 web_build=$4
+shift 4
+preset_files=("$@")
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tree_under_test.sh"
 
@@ -31,12 +40,18 @@ offline_prefix
 [ ${#offline[@]} -gt 0 ] || echo "no network namespace can be made here: the runs keep the network"
 
 # Runs the release script in DIR under UMASK, with the environment settings that follow
-# (a time zone and a locale); all it says goes to DIR's log.
+# (a time zone and a locale), and after -- the script's own arguments; all it says goes
+# to DIR's log.
 release_in() {
-    local dir=$1 mask=$2
+    local dir=$1 mask=$2 settings=()
     shift 2
-    (cd "$dir" && umask "$mask" && env -u LC_ALL -u LANG -u LANGUAGE -u TZ "$@" \
-        "${offline[@]}" bash scripts/release.sh) > "$dir.log" 2>&1
+    while [ $# -gt 0 ] && [ "$1" != -- ]; do
+        settings+=("$1")
+        shift
+    done
+    [ $# -eq 0 ] || shift
+    (cd "$dir" && umask "$mask" && env -u LC_ALL -u LANG -u LANGUAGE -u TZ "${settings[@]}" \
+        "${offline[@]}" bash scripts/release.sh "$@") > "$dir.log" 2>&1
 }
 # Fails, with the end of DIR's log, when its run failed or made no release folder.
 expect_release() {
@@ -69,9 +84,10 @@ check_complete() {
     done
 }
 
-# Every file of two release folders compared byte for byte, SHA256SUMS among them.
+# Every file of two release folders compared byte for byte, SHA256SUMS among them; HINT
+# follows the failure.
 compare() {
-    local first=$1 second=$2 what=$3 file differing=()
+    local first=$1 second=$2 what=$3 hint=$4 file differing=()
     for file in $( (ls "$first"; ls "$second") | sort -u); do
         if [ ! -f "$first/$file" ] || [ ! -f "$second/$file" ] || ! cmp -s "$first/$file" "$second/$file"; then
             differing+=("$file")
@@ -90,25 +106,36 @@ compare() {
             head -n "$REPORT_LINES" >&2 || true
         break
     done
-    fail "$what: not the same bytes"
+    fail "$what: not the same bytes; $hint"
 }
 
-# ---- a release in a clone ------------------------------------------------------------
-tree_under_test "$source" "$work/repository"
+# ---- what was built before: the platform presets' files ------------------------------
+# Each under the name that the release gives it.
+built=$work/built
+mkdir "$built"
+page_files=(index.html flood.js flood.wasm)
+for file in "${preset_files[@]}" "$web_build/flood.html" "${page_files[@]/#/$web_build/}"; do
+    [ -f "$file" ] || fail "no $file: the platform presets build it (scripts/test.sh runs cmake --workflow --preset for each)"
+done
+cp "${preset_files[@]}" "$built/"
+cp "$web_build/flood.html" "$built/flood-$version.html"
+
+# ---- the source tarball, packed in a clone -------------------------------------------
+tree_under_test "$source" "$work/repository" "$epoch"
 first=$work/first/flood
 git clone -q "$work/repository" "$first"
-started=$SECONDS
 status=0
-release_in "$first" 0022 TZ=UTC LC_ALL=C || status=$?
-expect_release "$first" "$status" "in $first"
-check_complete "$first/$RELEASE"
-echo "the clone in $first gave a release ($((SECONDS - started)) s)"
+release_in "$first" 0022 TZ=UTC LC_ALL=C -- --source-only || status=$?
+expect_release "$first" "$status" "of the source alone in $first"
+[ -f "$first/$RELEASE/flood-$version.tar.gz" ] || fail "release.sh --source-only in $first packed no flood-$version.tar.gz"
+cp "$first/$RELEASE/flood-$version.tar.gz" "$built/"
+echo "the clone in $first gave the source tarball"
 
 # ---- its source tarball, unpacked as a user would, elsewhere and otherwise -------------
 started=$SECONDS
 unpacked="$work/second folder"
 mkdir "$unpacked"
-(umask 0077 && tar --no-same-owner --no-same-permissions -xzf "$first/$RELEASE/flood-$version.tar.gz" \
+(umask 0077 && tar --no-same-owner --no-same-permissions -xzf "$built/flood-$version.tar.gz" \
     -C "$unpacked") || fail "could not unpack the release's source tarball"
 rebuilt=$unpacked/flood-$version
 [ ! -e "$rebuilt/.git" ] || fail "the source tarball holds a .git"
@@ -118,5 +145,35 @@ expect_release "$rebuilt" "$status" "inside the unpacked source tarball"
 grep -q "rebuilding the published source" "$rebuilt.log" ||
     fail "inside the unpacked tarball, release.sh did not say that it rebuilds a published source: $(cat "$rebuilt.log")"
 check_complete "$rebuilt/$RELEASE"
-compare "$first/$RELEASE" "$rebuilt/$RELEASE" "the clone and its unpacked tarball"
-echo "its source tarball, unpacked in $rebuilt, gave the same release ($((SECONDS - started)) s)"
+echo "its source tarball, unpacked in $rebuilt, gave a release ($((SECONDS - started)) s)"
+
+# ---- what no preset makes, from the same inputs ------------------------------------------
+# The page's zip: the folder flood-<version>-web/, then the web preset's files in name
+# order, every member with the commit's time. SHA256SUMS: the checksums of the files
+# built before.
+python3 - "$rebuilt/$RELEASE/flood-$version-web.zip" "flood-$version-web" "$web_build" "$epoch" \
+    "${page_files[@]}" <<'EOF' || fail "the page's zip is not that of the web preset's files"
+import os, sys, time, zipfile
+path, top, folder, epoch, names = sys.argv[1], sys.argv[2] + "/", sys.argv[3], int(sys.argv[4]), sys.argv[5:]
+stamp = time.gmtime(epoch)[:6]
+with zipfile.ZipFile(path) as archive:
+    members = archive.infolist()
+    listed = [member.filename for member in members]
+    wanted = [top] + [top + name for name in sorted(names)]
+    if listed != wanted:
+        sys.exit(f"the page's zip holds {listed}, not {wanted}")
+    for member in members:
+        if member.date_time != stamp:
+            sys.exit(f"{member.filename} has the time {member.date_time}, not the commit's {stamp}")
+        name = member.filename[len(top):]
+        if name:
+            with open(os.path.join(folder, name), "rb") as built:
+                if archive.read(member) != built.read():
+                    sys.exit(f"{member.filename} is not the web preset's {name}")
+EOF
+cp "$rebuilt/$RELEASE/flood-$version-web.zip" "$built/"
+(cd "$built" && LC_ALL=C.UTF-8 sha256sum -- * > SHA256SUMS) || fail "could not sum the files built before"
+check_complete "$built"
+compare "$built" "$rebuilt/$RELEASE" "the builds from the clone and the release from its unpacked tarball" \
+    "a preset's files older than the tree under test differ too (cmake --workflow --preset NAME builds them again)"
+echo "the release from its unpacked source tarball has the bytes of the builds from the clone"
