@@ -43,11 +43,14 @@ build() {
 }
 
 # Each platform is built once, by its preset, into build/<preset>: what ships from there
-# is what the release build's suites test.
+# is what the release build's suites test, and what the release test compares a release
+# with. So they are built as a release builds them: with its umask, and each package
+# with the release's time, not a SOURCE_DATE_EPOCH of the caller's.
 platform() {
     local preset=$1 dir=build/$1
     mkdir -p "$dir"
-    if ! CMAKE_BUILD_PARALLEL_LEVEL=$jobs cmake --workflow --preset "$preset" > "$dir/workflow.log" 2>&1; then
+    if ! (umask 022 && env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL="$jobs" cmake --workflow --preset "$preset") \
+        > "$dir/workflow.log" 2>&1; then
         tail -n 30 "$dir/workflow.log" >&2
         echo "cmake --workflow --preset $preset failed; all that it said is in $dir/workflow.log" >&2
         return 1
