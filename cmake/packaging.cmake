@@ -27,7 +27,7 @@ endforeach()
 # The changelog's top entry is this release: the metainfo gives its date as YYYY-MM-DD.
 include(${PROJECT_SOURCE_DIR}/cmake/changelog.cmake)
 set(flood_changelog ${flood_data}/changelog)
-flood_release_date(${flood_changelog} FLOOD_RELEASE_DATE release_epoch)
+flood_release_date(${flood_changelog} FLOOD_RELEASE_DATE FLOOD_RELEASE_EPOCH)
 
 # Debian installs the manual page and the changelog compressed, with gzip -9n: no name
 # and no time stamp in the header, so that the same text always gives the same bytes.
@@ -94,17 +94,8 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # A package packed without SOURCE_DATE_EPOCH (a preset's, by hand or by the test command)
-# gives its files the release's time, as the Windows zip does: that of the changelog's
-# top entry, so that the same source packs the same bytes however it is packed. A
-# release sets SOURCE_DATE_EPOCH, to its commit's time. The release test takes this time
-# too (FLOOD_RELEASE_EPOCH).
-file(STRINGS ${flood_changelog} trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
-string(REGEX REPLACE "^ -- .*>  " "" release_time "${trailer}")
-execute_process(COMMAND date -u -d "${release_time}" +%s OUTPUT_VARIABLE FLOOD_RELEASE_EPOCH
-                OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed)
-if(failed OR NOT FLOOD_RELEASE_EPOCH MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "no time in ${flood_changelog}'s top entry: '${trailer}'")
-endif()
+# gives its files the release's time, the changelog's (FLOOD_RELEASE_EPOCH, above), as the
+# Windows zip does; the release test takes that time too.
 set(CPACK_FLOOD_RELEASE_EPOCH ${FLOOD_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-time.cmake)
 include(CPack)
