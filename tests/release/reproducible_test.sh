@@ -148,8 +148,9 @@ check_complete "$rebuilt/$RELEASE"
 echo "its source tarball, unpacked in $rebuilt, gave a release ($((SECONDS - started)) s)"
 
 # ---- what no preset makes, from the same inputs ------------------------------------------
-# The page's zip: the folder flood-<version>-web/, then the web preset's files in name
-# order, every member with the commit's time. SHA256SUMS: the checksums of the files
+# The page's zip: the web preset's files in name order under the folder
+# flood-<version>-web/, which has no entry of its own (cmake/reproducible-zip.cmake),
+# every member with the commit's time. SHA256SUMS: the checksums of the files
 # built before.
 python3 - "$rebuilt/$RELEASE/flood-$version-web.zip" "flood-$version-web" "$web_build" "$epoch" \
     "${page_files[@]}" <<'EOF' || fail "the page's zip is not that of the web preset's files"
@@ -159,7 +160,7 @@ stamp = time.gmtime(epoch)[:6]
 with zipfile.ZipFile(path) as archive:
     members = archive.infolist()
     listed = [member.filename for member in members]
-    wanted = [top] + [top + name for name in sorted(names)]
+    wanted = [top + name for name in sorted(names)]
     if listed != wanted:
         sys.exit(f"the page's zip holds {listed}, not {wanted}")
     for member in members:
