@@ -2,7 +2,8 @@
 # The test scripts' shell library, sourced by every test script under tests/ (never by
 # scripts/, which is no test code):
 #   fail MESSAGE...          says what differed on one line of stderr and ends the test
-#   need TOOL:PACKAGE...     fails, naming the package, for a tool that is not on PATH
+#   need TOOL...             fails, naming the package that scripts/needs.txt gives it, for
+#                            a tool that is not on PATH
 #   at_exit COMMAND          runs COMMAND when the script ends, the last one given first
 #   scratch_dir              prints the path of a fresh temporary folder, removed when the
 #                            script ends
@@ -23,10 +24,16 @@ fail() {
     exit 1
 }
 
+# The checkout whose scripts/needs.txt names the package that brings each tool.
+test_lib_checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 need() {
-    local pair
-    for pair in "$@"; do
-        command -v "${pair%%:*}" >/dev/null || fail "${pair%%:*} is missing (package ${pair#*:})"
+    local tool named
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null && continue
+        # shellcheck source=../../scripts/lib/install_packages.sh
+        . "$test_lib_checkout/scripts/lib/install_packages.sh"
+        named=$(packages_named "program:$tool") || named="which scripts/needs.txt does not name"
+        fail "$tool is missing ($named)"
     done
 }
 
@@ -81,7 +88,7 @@ install_tree() {
 
 unpack_deb() {
     local folder
-    need dpkg-deb:dpkg
+    need dpkg-deb
     [ -f "$1" ] || fail "no package $1"
     folder=$(scratch_dir)
     dpkg-deb -x "$1" "$folder" || fail "dpkg-deb cannot unpack $1"

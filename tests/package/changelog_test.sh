@@ -10,7 +10,7 @@ cmake=$1 build=$2 version=$3 maintainer=$4
 prefix=$(install_tree "$cmake" "$build")
 changelog=$prefix/share/doc/flood/changelog.gz
 [ -f "$changelog" ] || fail "no share/doc/flood/changelog.gz"
-need dpkg-parsechangelog:dpkg-dev
+need dpkg-parsechangelog
 
 text=$prefix/changelog
 gzip -dc "$changelog" > "$text"

@@ -11,7 +11,10 @@ copyright=$prefix/share/doc/flood/copyright
 [ -f "$copyright" ] || fail "no share/doc/flood/copyright"
 # Debian's Python, which the Debian module is installed for.
 python=/usr/bin/python3
-"$python" -c 'import debian.copyright' 2>/dev/null || fail "the debian module is missing (package python3-debian)"
+if ! "$python" -c 'import debian.copyright' 2>/dev/null; then
+    . "$source/scripts/lib/install_packages.sh"
+    fail "the debian module is missing ($(packages_named python:debian.copyright))"
+fi
 
 said=$("$python" - "$copyright" "$source/LICENSE" 2>&1 <<'PYTHON'
 import re

@@ -9,7 +9,7 @@ prefix=$(install_tree "$1" "$2")
 entry=$prefix/share/applications/flood.desktop
 [ -f "$entry" ] || fail "no desktop entry in share/applications"
 
-need desktop-file-validate:desktop-file-utils
+need desktop-file-validate
 said=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate rejects the entry: $said"
 [ -z "$said" ] || fail "desktop-file-validate says: $said"
 

@@ -15,7 +15,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 build=$2 arch=$3
-need hardening-check:devscripts readelf:binutils objdump:binutils nm:binutils
+need hardening-check readelf objdump nm
 flags_file=$build/hardening-flags.txt
 [ -f "$flags_file" ] || fail "the build in $build wrote no hardening-flags.txt"
 { read -r flags && read -r optimiser && read -r cxx; } < "$flags_file" || fail "$flags_file holds not three lines"

@@ -10,7 +10,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 homepage=$2
-need lintian:lintian
+need lintian
 [ -f "$deb" ] || fail "no package $deb"
 
 # Lintian warns when it runs as root, as the tests and CI may.

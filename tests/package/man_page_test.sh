@@ -14,10 +14,10 @@ prefix=$(install_tree "$cmake" "$build")
 page=$prefix/share/man/man6/flood.6.gz
 [ -f "$page" ] || fail "no compressed manual page in share/man/man6"
 
-need groff:groff-base
+need groff
 said=$(gzip -dc "$page" | groff -man -ww -z 2>&1)
 [ -z "$said" ] || fail "groff -man -ww warns: $said"
-need man:man-db
+need man
 said=$(man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$said" ] || fail "man --warnings warns: $said"
 

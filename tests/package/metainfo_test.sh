@@ -17,8 +17,8 @@ work=$(scratch_dir)
 id=org.example.flood
 metainfo=$prefix/share/metainfo/$id.metainfo.xml
 [ -f "$metainfo" ] || fail "no share/metainfo/$id.metainfo.xml"
-need appstreamcli:appstream
-need dpkg-parsechangelog:dpkg-dev
+need appstreamcli
+need dpkg-parsechangelog
 appstream=$(appstreamcli --version | sed -n 's/^AppStream version: \([0-9][0-9]*\)\..*/\1/p')
 [ -n "$appstream" ] || fail "appstreamcli --version gives no version: $(appstreamcli --version)"
 

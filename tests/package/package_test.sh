@@ -12,7 +12,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
-need dpkg-deb:dpkg dpkg-query:dpkg dpkg-architecture:dpkg-dev readelf:binutils
+need dpkg-deb dpkg-query dpkg-architecture readelf
 triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null) || fail "dpkg-architecture does not know $arch"
 [ "$(basename "$deb")" = "flood_${version}_${arch}.deb" ] || fail "the package is $(basename "$deb"), not flood_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $deb: its build's preset makes it (cmake --workflow --preset demo, or the ARM one's)"

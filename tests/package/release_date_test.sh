@@ -8,7 +8,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 cmake=$1 source=$2
-need date:coreutils
+need date
 work=$(scratch_dir)
 cat > "$work/CMakeLists.txt" <<EOF2
 cmake_minimum_required(VERSION 3.25)

@@ -106,4 +106,25 @@ for call in "${calls[@]}"; do
             fail "a script installs the list '$list', which scripts/needs.txt does not name"
     done
 done
-echo "packages_for: each list's packages once, ARCH and the conditions applied; every script's list named"
+# And each tool that a test script needs (the shell library's need), which the table must
+# name with the package that brings it.
+mapfile -t tools < <(git -C "$source" ls-files -z -- 'tests/*.sh' | (cd "$source" && xargs -0 cat) |
+                     sed -n 's/^ *need \([a-z][a-z0-9.+_-]*\( [a-z][a-z0-9.+_-]*\)*\)$/\1/p' | tr ' ' '\n' | sort -u)
+[ ${#tools[@]} -gt 0 ] || fail "no test script needs a tool"
+for tool in "${tools[@]}"; do
+    (. "$source/scripts/lib/install_packages.sh"; packages_named "program:$tool" > /dev/null 2>&1) ||
+        fail "a test script needs $tool, for which scripts/needs.txt names no package"
+done
+# The library's own message, for a tool that is missing: on a PATH that holds only what
+# the library itself runs.
+mkdir "$work/bare"
+for tool in dirname sed rm; do ln -s "$(command -v "$tool")" "$work/bare/$tool"; done
+cat > "$work/needs_missing.sh" <<SCRIPT
+set -euo pipefail
+. "$source/tests/lib/test-lib.sh"
+PATH="$work/bare" need hardening-check
+SCRIPT
+if bash "$work/needs_missing.sh" 2> "$work/needs_missing.err"; then fail "need passed for a missing tool"; fi
+grep -qx 'FAIL: hardening-check is missing (package devscripts)' "$work/needs_missing.err" ||
+    fail "need said: $(cat "$work/needs_missing.err")"
+echo "packages_for: each list's packages once, ARCH and the conditions applied; every script's list and test tool named"
