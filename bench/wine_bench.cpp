@@ -62,7 +62,7 @@ Flood DesktopFloodInItsWindow()
 
 Flood WineFlood(int frames)
 {
-    Demo demo = LaunchSeeded(KnownSeed);
+    Child demo = LaunchSeeded(KnownSeed);
     Window window = WaitForWindow(PictureWidth, PictureHeight, WindowTimeoutMs * Slowdown());
     if (window == 0)
         Fail("no window of the Windows build appeared");

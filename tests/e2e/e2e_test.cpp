@@ -3,7 +3,7 @@
 // the final picture, a display lost under it, and a window that cannot be opened. The
 // same tests run the Linux build and, under Wine, the Windows build (target.h).
 #include "clean_exit.h"
-#include "demo.h"
+#include "child_process.h"
 #include "final_picture.h"
 #include "known_seed.h"
 #include "overlay_reader.h"
@@ -78,7 +78,7 @@ protected:
     void TearDown() override { Stop(demo); }
 
     // Takes the started demo and waits for its window.
-    void Open(Demo started)
+    void Open(Child started)
     {
         demo = started;
         ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
@@ -130,7 +130,7 @@ protected:
         ASSERT_TRUE(shown.read && shown.frontier > 0) << "the flood was not under way when the demo was stopped";
     }
 
-    Demo demo;
+    Child demo;
     Window window = 0;
     Capture final;
 };
@@ -365,7 +365,7 @@ protected:
 
 TEST_P(Unopened, SaysSoAndExitsWithStatusOne)
 {
-    Demo demo = Launch({}, GetParam().env);
+    Child demo = Launch({}, GetParam().env);
     ASSERT_GT(demo.pid, 0);
     int status = 0;
     ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs(), &status));

@@ -1,7 +1,7 @@
 // The suppressions of the test programs leave out the leaks of the system libraries they
 // name, and report every leak through code of ours: the probe leaks one way per run, with
 // the test programs' suppressions and leak detection on, whatever the caller's options.
-#include "demo.h"
+#include "child_process.h"
 #include "leak_probe.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ struct ProbeRun {
 ProbeRun RunProbe(const char* way)
 {
     ProbeRun run;
-    Demo probe = Spawn({FLOOD_LEAK_PROBE, way}, {OnlyLeakDetection, CallerLeakOptions},
+    Child probe = Spawn({FLOOD_LEAK_PROBE, way}, {OnlyLeakDetection, CallerLeakOptions},
                        Streams{Stream::Piped, Stream::Piped, ""});
     if (probe.pid > 0 && !WaitForExitReading(probe, ProbeTimeoutMs, &run.status, &run.output))
         run.status = -1;

@@ -4,7 +4,7 @@
 // changes the machine, so the test runs only where CI=true marks a machine made for one
 // run, and is skipped everywhere else.
 #include "clean_exit.h"
-#include "demo.h"
+#include "child_process.h"
 #include "known_seed.h"
 #include "replay.h"
 #include "screen.h"
@@ -34,7 +34,7 @@ constexpr int ShellTimeoutMs = 800000;  // apt-get waits up to 600 s for another
 int Shell(const std::string& command, std::string* output)
 {
     output->clear();
-    Demo shell = Spawn({"sh", "-c", command}, {}, Streams{Stream::Piped, Stream::Piped, ""});
+    Child shell = Spawn({"sh", "-c", command}, {}, Streams{Stream::Piped, Stream::Piped, ""});
     int status = 0;
     const bool ended = shell.pid > 0 && WaitForExitReading(shell, ShellTimeoutMs, &status, output);
     Stop(shell);
@@ -92,7 +92,7 @@ protected:
             Shell(AptGet("purge flood"), &out);
     }
 
-    Demo demo;
+    Child demo;
     bool installed = false;
 };
 

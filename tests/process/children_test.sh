@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # No child of a test outlives it: a small CTest project of three tests, each of which
-# starts children through the test code's one way (tests/process/demo.h) and then
+# starts children through the test code's one way (tests/process/child_process.h) and then
 # returns, fails, or hangs until ctest's timeout kills it. After ctest has run them,
 # no process carrying the marker that this test put in ctest's environment is left.
 # Usage: children_test.sh CMAKE CTEST FIXTURE

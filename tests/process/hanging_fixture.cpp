@@ -3,7 +3,7 @@
 // session of its own, as Wine's server does, and a private X server), writes "started" to the file
 // FLOOD_FIXTURE_LOG, and then, as its argument says, returns with them still running,
 // fails, or hangs until ctest's timeout kills it.
-#include "demo.h"
+#include "child_process.h"
 #include "private_xserver.h"
 
 #include <chrono>
@@ -25,9 +25,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hanging_fixture: FLOOD_FIXTURE_LOG=FILE hanging_fixture returns|fails|hangs\n");
         return 2;
     }
-    Demo sleeper = Spawn({"sleep", LongSleep});
-    Demo escaper = Spawn({"sh", "-c", std::string("(setsid sleep ") + LongSleep + " &); exec sleep " + LongSleep});
-    Demo server;
+    Child sleeper = Spawn({"sleep", LongSleep});
+    Child escaper = Spawn({"sh", "-c", std::string("(setsid sleep ") + LongSleep + " &); exec sleep " + LongSleep});
+    Child server;
     std::string display;
     const std::string error = StartPrivateXServer(&server, &display);
     if (sleeper.pid <= 0 || escaper.pid <= 0 || !error.empty()) {

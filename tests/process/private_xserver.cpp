@@ -10,7 +10,7 @@ constexpr int StartTimeoutMs = 20000;
 constexpr const char* Command[] = {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
 }  // namespace
 
-std::string StartPrivateXServer(Demo* server, std::string* display)
+std::string StartPrivateXServer(Child* server, std::string* display)
 {
     *server = Spawn({std::begin(Command), std::end(Command)}, {}, Streams{Stream::Piped, Stream::Discarded, ""});
     if (server->pid <= 0) {
@@ -33,7 +33,7 @@ std::string StartPrivateXServer(Demo* server, std::string* display)
 // A killed server leaves its lock file and its socket behind; they stay, since another
 // server may take the display number the moment the lock is stale, and Xvfb itself
 // replaces a stale lock when it takes that number.
-void EndPrivateXServer(Demo* server, int signal)
+void EndPrivateXServer(Child* server, int signal)
 {
     if (server->pid > 0) {
         kill(server->pid, signal);

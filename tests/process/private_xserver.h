@@ -3,15 +3,15 @@
 #ifndef FLOOD_TESTS_PRIVATE_XSERVER_H
 #define FLOOD_TESTS_PRIVATE_XSERVER_H
 
-#include "demo.h"
+#include "child_process.h"
 
 #include <string>
 
 // Starts the server as a child (see Spawn); its display (":N") in `display`. An empty
 // string on success, otherwise what went wrong, with nothing left running.
-std::string StartPrivateXServer(Demo* server, std::string* display);
+std::string StartPrivateXServer(Child* server, std::string* display);
 // Ends the server with `signal` (SIGTERM as at the end of a session, SIGKILL as a crash)
 // and waits for it.
-void EndPrivateXServer(Demo* server, int signal);
+void EndPrivateXServer(Child* server, int signal);
 
 #endif

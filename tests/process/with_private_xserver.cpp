@@ -6,7 +6,7 @@
 // ends, and the program exits with COMMAND's status (128 + the signal that ended it).
 // SIGTERM, SIGINT or SIGHUP ends both the same way and exits with 128 + that signal;
 // should the program itself be killed, the reaper of its children ends both.
-#include "demo.h"
+#include "child_process.h"
 #include "private_xserver.h"
 
 #include <csignal>
@@ -48,12 +48,12 @@ int main(int argc, char** argv)
     for (const int signal : Ending)
         if (sigaction(signal, &action, nullptr) != 0)
             Fail("could not catch signal " + std::to_string(signal));
-    Demo server;
+    Child server;
     std::string display;
     const std::string error = StartPrivateXServer(&server, &display);
     if (!error.empty())
         Fail(error);
-    Demo command = Spawn({argv + 1, argv + argc}, {"DISPLAY=" + display},
+    Child command = Spawn({argv + 1, argv + argc}, {"DISPLAY=" + display},
                          Streams{Stream::Inherited, Stream::Inherited, ""});
     if (command.pid <= 0) {
         EndPrivateXServer(&server, SIGTERM);

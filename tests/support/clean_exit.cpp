@@ -4,7 +4,7 @@
 
 #include <sys/wait.h>
 
-void ExpectCleanExit(Demo& demo, int timeoutMs)
+void ExpectCleanExit(Child& demo, int timeoutMs)
 {
     int status = 0;
     ASSERT_TRUE(WaitForExit(demo, timeoutMs, &status)) << "the demo did not end";

@@ -2,10 +2,10 @@
 #ifndef FLOOD_TESTS_CLEAN_EXIT_H
 #define FLOOD_TESTS_CLEAN_EXIT_H
 
-#include "demo.h"
+#include "child_process.h"
 
 // Expects the child to end within `timeoutMs` with exit status 0 and nothing on its
 // standard error.
-void ExpectCleanExit(Demo& demo, int timeoutMs);
+void ExpectCleanExit(Child& demo, int timeoutMs);
 
 #endif

@@ -11,7 +11,7 @@ Replay ReplaySeeded(unsigned seed)
     return ReplayRun(seed);
 }
 
-bool AskToEnd(Demo& demo)
+bool AskToEnd(Child& demo)
 {
     return kill(demo.pid, SIGTERM) == 0;
 }

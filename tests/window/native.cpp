@@ -29,7 +29,7 @@ std::string TargetName()
     return FLOOD_BINARY;
 }
 
-Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+Child Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     std::vector<std::string> command{FLOOD_BINARY};
     command.insert(command.end(), args.begin(), args.end());
@@ -38,7 +38,7 @@ Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>
 
 // LD_PRELOAD names the shim alone, found through LD_LIBRARY_PATH: the loader cuts
 // LD_PRELOAD at blanks, which a build folder's path may hold.
-Demo LaunchSeeded(unsigned seed)
+Child LaunchSeeded(unsigned seed)
 {
     const std::filesystem::path shim = FLOOD_FIXED_TIME;
     const char* before = std::getenv("LD_LIBRARY_PATH");

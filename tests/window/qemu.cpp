@@ -45,7 +45,7 @@ const std::filesystem::path Shim = FLOOD_FIXED_TIME;
 
 // ---- helpers ---------------------------------------------------------------------
 // qemu with its own options, then the program and its arguments.
-Demo Start(const std::vector<std::string>& qemuOptions, const std::vector<std::string>& args,
+Child Start(const std::vector<std::string>& qemuOptions, const std::vector<std::string>& args,
            const std::vector<std::string>& env)
 {
     std::vector<std::string> command{FLOOD_QEMU};
@@ -78,12 +78,12 @@ std::string TargetName()
     return FLOOD_QEMU " " FLOOD_BINARY;
 }
 
-Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+Child Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     return Start({}, args, env);
 }
 
-Demo LaunchSeeded(unsigned seed)
+Child LaunchSeeded(unsigned seed)
 {
     return Start({GuestEnvironment, "LD_LIBRARY_PATH=" + Shim.parent_path().string(), GuestEnvironment,
                   "LD_PRELOAD=" + Shim.filename().string(), GuestEnvironment,

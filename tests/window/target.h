@@ -4,7 +4,7 @@
 #ifndef FLOOD_HARNESS_TARGET_H
 #define FLOOD_HARNESS_TARGET_H
 
-#include "demo.h"
+#include "child_process.h"
 #include "replay.h"
 
 #include <ostream>
@@ -20,16 +20,16 @@ void CleanUpTarget();
 std::string TargetName();
 
 // The demo with `args` and the changes `env` makes to the test's environment (see Spawn).
-Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
+Child Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
 // The demo with its calendar time fixed at `seed`, so that it floods a known grid.
-Demo LaunchSeeded(unsigned seed);
+Child LaunchSeeded(unsigned seed);
 // What the demo started by LaunchSeeded(seed) must show, drawn with its C library's
 // generator.
 Replay ReplaySeeded(unsigned seed);
 
 // Asks the running demo to end the way its system asks a program to: SIGTERM, or under
 // Wine what Windows' taskkill sends. False when the request could not be made.
-bool AskToEnd(Demo& demo);
+bool AskToEnd(Child& demo);
 // How long the demo may take to end once asked, by a close request or AskToEnd.
 int ExitTimeoutMs();
 // How many times longer than the Linux build run directly the demo may take to show its

@@ -16,7 +16,7 @@
 
 namespace {
 
-Demo Server;
+Child Server;
 Display* Connection = nullptr;
 constexpr int PollMs = 50;
 

@@ -45,7 +45,7 @@ struct Readings {
 Readings Probe(const std::vector<std::string>& args, const std::string& keyword)
 {
     Readings readings;
-    Demo probe = StartUnderWine(FLOOD_WINDOWS_PLATFORM_PROBE, args);
+    Child probe = StartUnderWine(FLOOD_WINDOWS_PLATFORM_PROBE, args);
     if (probe.pid <= 0) {
         readings.failure = "could not start wine";
         return readings;

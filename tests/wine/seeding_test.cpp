@@ -71,7 +71,7 @@ Drawn Run(unsigned seed)
 {
     Drawn drawn;
     drawn.obstacle.assign(static_cast<std::size_t>(Width) * Height, 0);
-    Demo probe = StartUnderWine(SeedingProbe(), {std::to_string(seed)});
+    Child probe = StartUnderWine(SeedingProbe(), {std::to_string(seed)});
     if (probe.pid <= 0) {
         drawn.failure = "could not start wine";
         return drawn;

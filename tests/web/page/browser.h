@@ -3,7 +3,7 @@
 #ifndef FLOOD_HARNESS_BROWSER_H
 #define FLOOD_HARNESS_BROWSER_H
 
-#include "demo.h"
+#include "child_process.h"
 #include "private_folder.h"
 
 #include <string>
@@ -25,7 +25,7 @@ public:
     std::string Output() const;
 
 private:
-    Demo child_;
+    Child child_;
     PrivateFolder folder_{"flood-browser", "the profile"};  // the profile and the output
     std::string error_;
 };

@@ -77,7 +77,7 @@ std::vector<std::string> WineEnvironment(std::vector<std::string> env)
 // Runs a helper to its end; empty when it ended with status 0, otherwise what it said.
 std::string RunToEnd(const std::vector<std::string>& command, int timeoutMs)
 {
-    Demo tool = Spawn(command, WineEnvironment({}));
+    Child tool = Spawn(command, WineEnvironment({}));
     if (tool.pid <= 0)
         return "could not start " + command[0];
     int status = 0;
@@ -142,7 +142,7 @@ bool Ready()
 
 }  // namespace
 
-Demo StartUnderWine(const std::string& program, const std::vector<std::string>& args,
+Child StartUnderWine(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& env)
 {
     Image = fs::path(program).filename().string();
@@ -175,12 +175,12 @@ std::string TargetName()
     return "wine " + Program.string();
 }
 
-Demo Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
+Child Launch(const std::vector<std::string>& args, const std::vector<std::string>& env)
 {
     return StartUnderWine(Program.string(), args, env);
 }
 
-Demo LaunchSeeded(unsigned seed)
+Child LaunchSeeded(unsigned seed)
 {
     return StartUnderWine(SeededProgram.string(), {}, {"FLOOD_TEST_TIME=" + std::to_string(seed)});
 }
@@ -192,7 +192,7 @@ Replay ReplaySeeded(unsigned seed)
 
 // SIGTERM would end Wine itself, not reach the program; taskkill sends its windows the
 // close message that Windows sends.
-bool AskToEnd(Demo&)
+bool AskToEnd(Child&)
 {
     return RunToEnd({Wine, "taskkill", "/im", Image}, ToolTimeoutMs).empty();
 }

@@ -4,14 +4,14 @@
 #ifndef FLOOD_HARNESS_WINE_RUN_H
 #define FLOOD_HARNESS_WINE_RUN_H
 
-#include "demo.h"
+#include "child_process.h"
 
 #include <string>
 #include <vector>
 
 // Starts `program` (a path on this machine) with `args` and the changes `env` makes to
 // the test's environment (see Spawn).
-Demo StartUnderWine(const std::string& program, const std::vector<std::string>& args,
+Child StartUnderWine(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& env = {});
 
 // The seeding probe of the Windows build (tests/wine/probes/seeding_probe.cpp), beside

@@ -1,4 +1,4 @@
-#include "demo.h"
+#include "child_process.h"
 
 #include <cerrno>
 #include <chrono>
@@ -269,11 +269,11 @@ std::string ChildMarkerValue()
     return value;
 }
 
-Demo Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env, const Streams& streams)
+Child Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env, const Streams& streams)
 {
-    Demo demo;
+    Child child;
     if (Reaper < 0 && !StartReaper())
-        return demo;
+        return child;
     std::vector<std::string> argv = command;
     // The window system's libraries leak at exit from modules already unloaded, which no
     // suppression can name; the unit tests check for leaks of our own. A preloaded test
@@ -290,7 +290,7 @@ Demo Spawn(const std::vector<std::string>& command, const std::vector<std::strin
     const bool piped = streams.output == Stream::Piped || streams.errors == Stream::Piped;
     int fds[2] = {-1, -1};
     if (piped && pipe2(fds, O_CLOEXEC) != 0)
-        return demo;
+        return child;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -302,24 +302,24 @@ Demo Spawn(const std::vector<std::string>& command, const std::vector<std::strin
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attributes, 0);
-    if (posix_spawnp(&demo.pid, argv[0].c_str(), &actions, &attributes, argp.data(), envpp.data()) != 0)
-        demo.pid = 0;
-    demo.group = demo.pid;
+    if (posix_spawnp(&child.pid, argv[0].c_str(), &actions, &attributes, argp.data(), envpp.data()) != 0)
+        child.pid = 0;
+    child.group = child.pid;
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (piped)
         close(fds[1]);
-    demo.errors = fds[0];
-    if (demo.group > 0)
-        TellReaper(demo.group);
-    return demo;
+    child.errors = fds[0];
+    if (child.group > 0)
+        TellReaper(child.group);
+    return child;
 }
 
-bool WaitForExit(Demo& demo, int timeoutMs, int* status)
+bool WaitForExit(Child& child, int timeoutMs, int* status)
 {
     for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
-        if (waitpid(demo.pid, status, WNOHANG) == demo.pid) {
-            demo.pid = 0;
+        if (waitpid(child.pid, status, WNOHANG) == child.pid) {
+            child.pid = 0;
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
@@ -327,78 +327,78 @@ bool WaitForExit(Demo& demo, int timeoutMs, int* status)
     return false;
 }
 
-bool StillRunning(Demo& demo)
+bool StillRunning(Child& child)
 {
     int status = 0;
-    return demo.pid > 0 && !WaitForExit(demo, 0, &status);
+    return child.pid > 0 && !WaitForExit(child, 0, &status);
 }
 
 // Helpers that the child leaves running (Wine's server, say) may hold the pipe open long
 // after the child has gone: reading stops once it has been quiet for a while.
-std::string ReadErrors(Demo& demo)
+std::string ReadErrors(Child& child)
 {
     std::string text;
-    if (demo.errors < 0)
+    if (child.errors < 0)
         return text;
     char buffer[512];
-    pollfd ready{demo.errors, POLLIN, 0};
+    pollfd ready{child.errors, POLLIN, 0};
     ssize_t got = 0;
-    while (poll(&ready, 1, QuietPipeMs) > 0 && (got = read(demo.errors, buffer, sizeof buffer)) > 0)
+    while (poll(&ready, 1, QuietPipeMs) > 0 && (got = read(child.errors, buffer, sizeof buffer)) > 0)
         text.append(buffer, static_cast<std::size_t>(got));
     return text;
 }
 
-bool WaitForExitReading(Demo& demo, int timeoutMs, int* status, std::string* said)
+bool WaitForExitReading(Child& child, int timeoutMs, int* status, std::string* said)
 {
     char buffer[512];
-    pollfd ready{demo.errors, POLLIN, 0};
+    pollfd ready{child.errors, POLLIN, 0};
     for (int waited = 0; waited <= timeoutMs; waited += PollMs) {
-        if (waitpid(demo.pid, status, WNOHANG) == demo.pid) {
-            demo.pid = 0;
-            *said += ReadErrors(demo);
+        if (waitpid(child.pid, status, WNOHANG) == child.pid) {
+            child.pid = 0;
+            *said += ReadErrors(child);
             return true;
         }
         ssize_t got = 0;
-        while (poll(&ready, 1, 0) > 0 && (got = read(demo.errors, buffer, sizeof buffer)) > 0)
+        while (poll(&ready, 1, 0) > 0 && (got = read(child.errors, buffer, sizeof buffer)) > 0)
             said->append(buffer, static_cast<std::size_t>(got));
         std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
     }
     return false;
 }
 
-void Stop(Demo& demo)
+void Stop(Child& child)
 {
-    if (demo.pid > 0) {
-        kill(demo.pid, SIGKILL);
-        waitpid(demo.pid, nullptr, 0);
-        demo.pid = 0;
+    if (child.pid > 0) {
+        kill(child.pid, SIGKILL);
+        waitpid(child.pid, nullptr, 0);
+        child.pid = 0;
     }
     // The reaper forgets a group that has ended, whose id another program may take.
-    if (demo.group > 0 && GroupGone(demo))
-        TellReaper(-demo.group);
-    if (demo.errors >= 0)
-        close(demo.errors);
-    demo.errors = -1;
+    if (child.group > 0 && GroupGone(child))
+        TellReaper(-child.group);
+    if (child.errors >= 0)
+        close(child.errors);
+    child.errors = -1;
 }
 
-void StopGroup(Demo& demo)
+void StopGroup(Child& child)
 {
-    if (demo.group > 0)
-        kill(-demo.group, SIGKILL);
-    Stop(demo);
+    if (child.group > 0)
+        kill(-child.group, SIGKILL);
+    Stop(child);
 }
 
 // Signal 0 only asks whether any process of the group is there.
-bool GroupGone(const Demo& demo)
+bool GroupGone(const Child& child)
 {
-    return demo.group <= 0 || (kill(-demo.group, 0) != 0 && errno == ESRCH);
+    return child.group <= 0 || (kill(-child.group, 0) != 0 && errno == ESRCH);
 }
 
-double CpuSeconds(const Demo& demo)
+double CpuSeconds(const Child& child)
 {
-    std::ifstream stat("/proc/" + std::to_string(demo.pid) + "/stat");
+    std::ifstream stat("/proc/" + std::to_string(child.pid) + "/stat");
     std::string line;
-    if (demo.pid <= 0 || !std::getline(stat, line))
+    if (child.pid <= 0 || !std::getline(stat, line))
         return -1;
     // The name in parentheses may hold blanks; the fields after it are counted from its
     // closing parenthesis: utime and stime are fields 14 and 15 of the whole line.

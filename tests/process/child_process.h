@@ -4,19 +4,20 @@
 // No child outlives the test process that started it, however that process ends: each
 // child leads a process group of its own and carries a marker in its environment, which
 // whatever it starts (Wine's server, Chromium's helpers) inherits; a reaper, started with
-// the first child and no descendant of the test, waits on a pipe that only the test
-// process holds. When that pipe closes (the test returned, failed, or was killed by
-// ctest's timeout, which kills the test and its descendants but not what they left to
-// init), the reaper kills every process of those groups and every process with the
-// marker. At a normal exit the test process waits for the reaper to have done so.
-#ifndef FLOOD_TESTS_DEMO_H
-#define FLOOD_TESTS_DEMO_H
+// the first child and no descendant of the test, holds one end of a socket whose other
+// end only the test process holds. When that end closes (the test returned, failed, or
+// was killed by ctest's timeout, which kills the test and its descendants but not what
+// they left to init), the reaper kills every process of those groups and every process
+// with the marker. At a normal exit the test process waits for the reaper to have done
+// so.
+#ifndef FLOOD_TESTS_CHILD_PROCESS_H
+#define FLOOD_TESTS_CHILD_PROCESS_H
 
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
-struct Demo {
+struct Child {
     pid_t pid = 0;
     pid_t group = 0;  // the child's process group, which it leads; kept once it is reaped
     int errors = -1;  // read end of the pipe of the child's piped streams
@@ -46,24 +47,24 @@ std::string ChildMarkerValue();
 // that a child left behind never keeps the test runner's pipe open, and standard error
 // is piped; standard input is /dev/null. A pid of 0 when it could not start. One thread
 // at a time starts children.
-Demo Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env = {},
+Child Spawn(const std::vector<std::string>& command, const std::vector<std::string>& env = {},
            const Streams& streams = {});
-bool StillRunning(Demo& demo);
+bool StillRunning(Child& child);
 // Waits up to `timeoutMs` for the child to end; false if it is still running.
-bool WaitForExit(Demo& demo, int timeoutMs, int* status);
-std::string ReadErrors(Demo& demo);
+bool WaitForExit(Child& child, int timeoutMs, int* status);
+std::string ReadErrors(Child& child);
 // WaitForExit that reads the child's piped streams into `said` meanwhile, for a child
 // that writes more than a pipe holds, and the rest as ReadErrors does once it has ended.
-bool WaitForExitReading(Demo& demo, int timeoutMs, int* status, std::string* said);
+bool WaitForExitReading(Child& child, int timeoutMs, int* status, std::string* said);
 // Kills the child if it is still running.
-void Stop(Demo& demo);
+void Stop(Child& child);
 // Kills whatever still runs in the child's process group, the child included, then Stop.
-void StopGroup(Demo& demo);
+void StopGroup(Child& child);
 // Nothing runs any more in the child's process group, the child itself (reaped or not)
 // included.
-bool GroupGone(const Demo& demo);
+bool GroupGone(const Child& child);
 // The processor time, user and system, that the running child has used so far, in
 // seconds; negative when it cannot be read.
-double CpuSeconds(const Demo& demo);
+double CpuSeconds(const Child& child);
 
 #endif
