@@ -41,7 +41,7 @@
 include_guard(GLOBAL)
 
 set(FLOOD_SUITE_STATES AUTO ON OFF)
-set(FLOOD_SUITES AUTO CACHE STRING "Every optional suite whose own option is empty: AUTO, ON or OFF")
+set(FLOOD_SUITES AUTO CACHE STRING "The first value of every optional suite's option: AUTO, ON or OFF")
 set_property(CACHE FLOOD_SUITES PROPERTY STRINGS ${FLOOD_SUITE_STATES})
 cmake_path(SET needs_table NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/needs.txt)
 set(FLOOD_NEEDS_TABLE ${needs_table} CACHE FILEPATH "The table of needs that the suites look through")
