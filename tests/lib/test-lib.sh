@@ -14,6 +14,10 @@
 #   expected_files LIST      the file list LIST without its comments
 #   install_tree CMAKE BUILD installs BUILD into a fresh prefix and prints its path
 #   unpack_deb DEB           unpacks DEB into a fresh folder and prints its path
+#   leftovers ENTRY [GROUP]  prints, a line each (pid and command line), the processes
+#                            still there, zombies left out, that carry ENTRY
+#                            ("NAME=value") in their environment or belong to process
+#                            group GROUP
 # Those that print a path are called as `folder=$(scratch_dir)`: where they fail, the
 # assignment fails, and so the script.
 # A script sources it after `set -euo pipefail`, from its own folder:
@@ -93,4 +97,17 @@ unpack_deb() {
     folder=$(scratch_dir)
     dpkg-deb -x "$1" "$folder" || fail "dpkg-deb cannot unpack $1"
     echo "$folder"
+}
+
+leftovers() {
+    local entry=$1 group=${2-} p state
+    {
+        [ -z "$group" ] || pgrep -g "$group" || true
+        grep -laxzF "$entry" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+    } | sort -un | while read -r p; do
+        state=$(cat "/proc/$p/stat" 2>/dev/null) || continue
+        state=${state##*) }
+        [ "${state%% *}" = Z ] && continue
+        echo "$p $(tr '\0' ' ' < "/proc/$p/cmdline" 2>/dev/null)"
+    done
 }

@@ -15,7 +15,6 @@ mark=$$-$RANDOM-$RANDOM
 timeout_s=3
 gone_s=10   # for the reaper to end what ctest left
 
-. "$(dirname "$0")/leftovers.sh"
 finish_test() {
     local p _
     leftovers "$marker=$mark" | while read -r p _; do kill -KILL "$p" 2>/dev/null || true; done

@@ -24,7 +24,6 @@ appear_s=60     # until the demo is up
 pid=
 mark=
 
-. "$(dirname "$0")/../process/leftovers.sh"
 # The processes of the current run that are still there, zombies left out: those in the
 # script's process group and those with the run's marker in their environment.
 run_leftovers() {
