@@ -22,10 +22,9 @@ architectures=("$@")
 . "$(dirname "$0")/../configure/fresh_configure.sh"
 configure_path=$work/bin
 
-# fake NAME BODY: an executable shell script $work/NAME.
+# fake NAME BODY: an executable shell script $work/NAME (the library's fake_program).
 fake() {
-    printf '#!/bin/sh\n%s\n' "$2" > "$work/$1"
-    chmod +x "$work/$1"
+    fake_program "$work/$1" "$2"
 }
 # build NAME ARCH VERSION: a build folder $work/NAME with what the ARM build makes for
 # the host's tests, its package of VERSION among them.

@@ -21,8 +21,7 @@ cmake=$1 source=$2
 # A missing linter: the workflow lint, with a Node.js of the test's own, so that the
 # linter is all it lacks whether the machine has Node.js or not.
 node=$work/node
-printf '#!/bin/sh\nexit 0\n' > "$node"
-chmod +x "$node"
+fake_program "$node" 'exit 0'
 missing=(-DFLOOD_NODE="$node" -DFLOOD_WORKFLOW_LINTER="$work/no-linter")
 configure missing-auto "${missing[@]}" -DFLOOD_WORKFLOWS_TESTS=AUTO || fail "AUTO with a missing tool stopped configure"
 expect_in missing-auto "Suite WORKFLOWS off: the forge's workflows checked by actionlint needs actionlint in FLOOD_WORKFLOW_LINTER ($work/no-linter) (bash tests/workflows/install_linter.sh $work/no-linter)"
@@ -35,8 +34,9 @@ expect_in missing-on "FLOOD_WORKFLOWS_TESTS=ON, but the forge's workflows checke
 
 # A clang that is present but cannot compile: the fuzzer.
 broken=$work/clang++
-printf '#!/bin/sh\necho "note: starting up"\necho "clang++: error: this compiler is broken" >&2\nexit 1\n' > "$broken"
-chmod +x "$broken"
+fake_program "$broken" 'echo "note: starting up"
+echo "clang++: error: this compiler is broken" >&2
+exit 1'
 brokenargs=(-DFLOOD_CLANGXX="$broken")
 configure broken-auto "${brokenargs[@]}" -DFLOOD_FUZZ_TESTS=AUTO || fail "AUTO with a broken tool stopped configure"
 expect_in broken-auto "Suite FUZZ off: "

@@ -11,8 +11,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 source=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+work=$(scratch_dir)
 
 # ---- the fakes -----------------------------------------------------------------------
 # Each package that the fake apt-get knows needs one more, "libshared"; each file is
@@ -78,8 +77,8 @@ case $1 in
     *) exit 1 ;;
 esac
 FAKE
-printf '#!/bin/sh\nexit 0\n' > "$fake/pkg-config"
-printf '#!/bin/sh\nexec "$@"\n' > "$fake/sudo"
+fake_program "$fake/pkg-config" 'exit 0'
+fake_program "$fake/sudo" 'exec "$@"'
 chmod +x "$fake"/*
 export FAKE_CALLS=$work/calls FAKE_INSTALLED=$work/installed
 

@@ -31,9 +31,8 @@ need OTHER,tiny        -                pkg-other pkg-tool
 TABLE
 # The fakes: a pkg-config that finds no module, and a program that unless-program names.
 mkdir "$work/bin" "$work/tool"
-printf '#!/bin/sh\nexit 1\n' > "$work/bin/pkg-config"
-printf '#!/bin/sh\nexit 0\n' > "$work/tool/flood-test-tool"
-chmod +x "$work/bin/pkg-config" "$work/tool/flood-test-tool"
+fake_program "$work/bin/pkg-config" 'exit 1'
+fake_program "$work/tool/flood-test-tool" 'exit 0'
 
 # packages NAME ARGUMENT...: packages_for ARGUMENT... on the test's table, its packages
 # on one line in $work/NAME, its status the function's.
@@ -72,11 +71,10 @@ expect with-tool "pkg-tiny pkg-other pkg-shared pkg-lean"
 # The table's ARM architectures, and what install_packages does with the package that
 # pkg-config lacks and with a lean one: a fake apt-get that logs its installs, and a
 # dpkg-query that finds nothing installed.
-printf '#!/bin/sh\necho "$*" >> "%s"\n' "$work/apt.log" > "$work/bin/apt-get"
-printf '#!/bin/sh\nexit 1\n' > "$work/bin/dpkg-query"
-printf '#!/bin/sh\ncase $1 in --print-architecture) echo one ;; *) echo two ;; esac\n' > "$work/bin/dpkg"
-printf '#!/bin/sh\nexec "$@"\n' > "$work/bin/sudo"
-chmod +x "$work/bin"/*
+fake_program "$work/bin/apt-get" "echo \"\$*\" >> '$work/apt.log'"
+fake_program "$work/bin/dpkg-query" 'exit 1'
+fake_program "$work/bin/dpkg" 'case $1 in --print-architecture) echo one ;; *) echo two ;; esac'
+fake_program "$work/bin/sudo" 'exec "$@"'
 (PATH=$work/bin:$PATH; . "$source/scripts/lib/install_packages.sh"; NEEDS_TABLE=$work/needs.txt
  read_needs && echo "${ARM_ARCHITECTURES[*]}" > "$work/arches" && install_packages_for small) \
     > "$work/install.out" 2>&1 || fail "install_packages_for small failed: $(cat "$work/install.out")"
