@@ -98,4 +98,12 @@ set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Windows zip does; the release test takes that time too.
 set(CPACK_FLOOD_RELEASE_EPOCH ${FLOOD_RELEASE_EPOCH})
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package-time.cmake)
+# CPack's Installed-Size follows the filesystem it staged on: the package is written
+# again with dpkg's, once it is packed (installed-size.cmake).
+find_program(FLOOD_TAR tar REQUIRED)
+find_program(FLOOD_FIND find REQUIRED)
+set(CPACK_FLOOD_TAR ${FLOOD_TAR})
+set(CPACK_FLOOD_FIND ${FLOOD_FIND})
+set(CPACK_FLOOD_GZIP ${FLOOD_GZIP})
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/installed-size.cmake)
 include(CPack)

@@ -2,17 +2,17 @@
 # A Debian package that ships, flood_<version>_<arch>.deb as the build in BUILD_DIR made
 # it (the demo preset's for amd64, each ARM preset's for its architecture): for that
 # architecture, with the right control fields (a summary and a long description that
-# fit 80 columns), exactly the listed files under /usr, owned by root with the modes
-# Debian gives, its dependencies computed against that architecture's libraries (the C
-# library and the package of the SDL 1.2 runtime that the program links among them), and
-# a program built as that architecture's C library is (the same ELF class, processor and
-# ABI flags, so the hard-float ABI on armhf) that names neither the source nor the build
-# folder.
+# fit 80 columns, the installed size that dpkg computes from its files), exactly the
+# listed files under /usr, owned by root with the modes Debian gives, its dependencies
+# computed against that architecture's libraries (the C library and the package of the
+# SDL 1.2 runtime that the program links among them), and a program built as that
+# architecture's C library is (the same ELF class, processor and ABI flags, so the
+# hard-float ABI on armhf) that names neither the source nor the build folder.
 # Usage: package_test.sh DEB BUILD_DIR ARCH EXPECTED_LIST VERSION SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
-need dpkg-deb dpkg-query dpkg-architecture readelf
+need dpkg-deb dpkg-query dpkg-architecture dpkg-gencontrol readelf
 triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null) || fail "dpkg-architecture does not know $arch"
 [ "$(basename "$deb")" = "flood_${version}_${arch}.deb" ] || fail "the package is $(basename "$deb"), not flood_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $deb: its build's preset makes it (cmake --workflow --preset demo, or the ARM one's)"
@@ -45,8 +45,19 @@ summary=$(head -n 1 <<< "$description")
 too_long=$(awk 'length > 80' <<< "$description")
 [ -z "$too_long" ] || fail "description lines over 80 columns: $too_long"
 
-# The program, built as the architecture's C library is, naming no folder of the build.
 unpacked=$(unpack_deb "$deb")
+# The installed size, as dpkg-gencontrol computes it from the files (deb-substvars(5)):
+# the same whatever filesystem the package was built on.
+computing=$(scratch_dir)
+mkdir "$computing/debian"
+printf 'Source: flood\nMaintainer: %s\n\nPackage: flood\nArchitecture: any\nDescription: %s\n' \
+    "$(field Maintainer)" "$summary" > "$computing/debian/control"
+computed=$(cd "$computing" && dpkg-gencontrol -l"$source/data/changelog" -P"$unpacked" -T/dev/null -O |
+           sed -n 's/^Installed-Size: //p') || fail "dpkg-gencontrol could not read the package's files"
+[ "$(field Installed-Size)" = "$computed" ] ||
+    fail "Installed-Size is $(field Installed-Size), not $computed as dpkg-gencontrol computes it from the files"
+
+# The program, built as the architecture's C library is, naming no folder of the build.
 program=$unpacked/usr/bin/flood
 # elf_kind FILE: what FILE's ELF header says runs it (class, processor, ABI flags), on one line.
 elf_kind() {
