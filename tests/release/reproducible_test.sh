@@ -13,13 +13,24 @@
 # time (cmake/packaging.cmake), and the tree under test is committed at that time, which
 # a release takes as its SOURCE_DATE_EPOCH. The rebuild builds everything afresh; it
 # shares only the installed packages and the pinned SDL source that the set-up fetched.
-# Where a network namespace can be made, the runs have no network at all.
+# Where a network namespace can be made, the runs have no network at all. The rebuild
+# also lies on another filesystem than the clone's builds: a tmpfs of its own where a
+# mount namespace can be made, so that what follows the filesystem (the sizes it gives
+# folders, the order in which a folder lists its files) shows as a difference.
 #
 # On a difference the test names every file that differs, or that only one side has,
 # and shows the start of diffoscope's report on the first.
 # Usage: reproducible_test.sh SOURCE_DIR VERSION EPOCH WEB_BUILD FILE...
+# (The script runs itself again as reproducible_test.sh --rebuild-in TMPFS ARGUMENT...,
+# inside the mount namespace where TMPFS is the tmpfs.)
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
+rebuild_root=
+if [ "${1:-}" = --rebuild-in ]; then
+    rebuild_root=$2
+    shift 2
+fi
+arguments=("$@")
 source=$1 version=$2 epoch=$3 web_build=$4
 shift 4
 preset_files=("$@")
@@ -33,6 +44,32 @@ LOG_LINES=40
 REPORT_LINES=80
 
 work=$(scratch_dir)
+
+# ---- the rebuild on another filesystem -------------------------------------------------
+# A tmpfs can be mounted in a mount namespace of one's own as root, or where user
+# namespaces are allowed (as root inside one). The script then runs itself again in
+# there, the tmpfs mounted on a fresh folder; the tmpfs goes with the namespace.
+filesystem() {
+    stat -f -c %T "$1"
+}
+clone_side=$(filesystem "$(dirname "${preset_files[0]}")")
+if [ -z "$rebuild_root" ] && [ "$clone_side" != tmpfs ]; then
+    tmpfs=$(scratch_dir)
+    # shellcheck disable=SC2016 # sh expands them
+    mount_tmpfs=(sh -c 'mount -t tmpfs -o mode=0755 flood-rebuild "$1" && shift && exec "$@"' sh "$tmpfs")
+    for namespace in "unshare --mount" "unshare --mount --map-root-user"; do
+        # shellcheck disable=SC2086 # the words of the command, split on purpose
+        if why=$($namespace "${mount_tmpfs[@]}" true 2>&1); then
+            status=0
+            $namespace "${mount_tmpfs[@]}" bash "$0" --rebuild-in "$tmpfs" "${arguments[@]}" || status=$?
+            exit "$status"
+        fi
+    done
+    echo "no tmpfs can be mounted for the rebuild here (${why:-no reason given}):" \
+         "it runs on the filesystem of $work, $(filesystem "$work")"
+elif [ -z "$rebuild_root" ]; then
+    echo "the clone's builds lie on a tmpfs: the rebuild runs on the filesystem of $work, $(filesystem "$work")"
+fi
 
 # The runs have no network where a network namespace can be made (as root, or where
 # user namespaces are allowed): what the set-up fetched must be enough.
@@ -133,19 +170,24 @@ echo "the clone in $first gave the source tarball"
 
 # ---- its source tarball, unpacked as a user would, elsewhere and otherwise -------------
 started=$SECONDS
-unpacked="$work/second folder"
+unpacked="${rebuild_root:-$work}/second folder"
+# The release's own scratch folder (its home and cache, the SDL it builds) on the same
+# filesystem as the rebuild.
+rebuild_settings=()
+[ -z "$rebuild_root" ] || rebuild_settings=(TMPDIR="$rebuild_root")
 mkdir "$unpacked"
 (umask 0077 && tar --no-same-owner --no-same-permissions -xzf "$built/flood-$version.tar.gz" \
     -C "$unpacked") || fail "could not unpack the release's source tarball"
 rebuilt=$unpacked/flood-$version
 [ ! -e "$rebuilt/.git" ] || fail "the source tarball holds a .git"
 status=0
-release_in "$rebuilt" 0077 'TZ=<+14>-14' LANG=C.UTF-8 || status=$?
+release_in "$rebuilt" 0077 'TZ=<+14>-14' LANG=C.UTF-8 "${rebuild_settings[@]}" || status=$?
 expect_release "$rebuilt" "$status" "inside the unpacked source tarball"
 grep -q "rebuilding the published source" "$rebuilt.log" ||
     fail "inside the unpacked tarball, release.sh did not say that it rebuilds a published source: $(cat "$rebuilt.log")"
 check_complete "$rebuilt/$RELEASE"
-echo "its source tarball, unpacked in $rebuilt, gave a release ($((SECONDS - started)) s)"
+echo "its source tarball, unpacked in $rebuilt, gave a release ($((SECONDS - started)) s)" \
+     "on $(filesystem "$rebuilt"), beside the clone's builds on $clone_side"
 
 # ---- what no preset makes, from the same inputs ------------------------------------------
 # The page's zip: the web preset's files in name order under the folder
