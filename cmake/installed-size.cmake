@@ -10,6 +10,7 @@
 # the package's time, owned by root), with that size in its control file.
 
 set(flood_ar_magic "!<arch>\n")
+set(flood_kib 1024)
 
 # flood_installed_size(TREE VAR): dpkg-gencontrol's Installed-Size of the folder TREE.
 function(flood_installed_size tree var)
@@ -33,7 +34,7 @@ function(flood_installed_size tree var)
     if(NOT type MATCHES "^[fl]$")
       math(EXPR size "${size} + 1")
     elseif(seen EQUAL -1)
-      math(EXPR size "${size} + (${bytes} + 1023) / 1024")
+      math(EXPR size "${size} + (${bytes} + ${flood_kib} - 1) / ${flood_kib}")
       if(links GREATER 1)
         list(APPEND linked ${inode})
       endif()

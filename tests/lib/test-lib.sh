@@ -14,6 +14,8 @@
 #   expected_files LIST      the file list LIST without its comments
 #   install_tree CMAKE BUILD installs BUILD into a fresh prefix and prints its path
 #   unpack_deb DEB           unpacks DEB into a fresh folder and prints its path
+#   dpkg_installed_size TREE prints the Installed-Size that dpkg-gencontrol computes for
+#                            the files of the folder TREE (deb-substvars(5))
 #   leftovers ENTRY [GROUP]  prints, a line each (pid and command line), the processes
 #                            still there, zombies left out, that carry ENTRY
 #                            ("NAME=value") in their environment or belong to process
@@ -97,6 +99,19 @@ unpack_deb() {
     folder=$(scratch_dir)
     dpkg-deb -x "$1" "$folder" || fail "dpkg-deb cannot unpack $1"
     echo "$folder"
+}
+
+# dpkg-gencontrol wants a source package's control file and changelog: the least of each.
+dpkg_installed_size() {
+    local folder
+    need dpkg-gencontrol
+    folder=$(scratch_dir)
+    mkdir "$folder/debian"
+    printf 'Source: sized\nMaintainer: Test <test@example.org>\n\nPackage: sized\nArchitecture: all\nDescription: sized\n' \
+        > "$folder/debian/control"
+    printf 'sized (1.0) unstable; urgency=medium\n\n  * Sized.\n\n -- Test <test@example.org>  Thu, 01 Jan 2026 00:00:00 +0000\n' \
+        > "$folder/debian/changelog"
+    (cd "$folder" && dpkg-gencontrol -P"$1" -T/dev/null -O) | sed -n 's/^Installed-Size: //p'
 }
 
 leftovers() {

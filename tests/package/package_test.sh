@@ -12,7 +12,7 @@
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
 deb=$1 build=$2 arch=$3 expected=$4 version=$5 source=$6
-need dpkg-deb dpkg-query dpkg-architecture dpkg-gencontrol readelf
+need dpkg-deb dpkg-query dpkg-architecture readelf
 triplet=$(dpkg-architecture -a "$arch" -qDEB_HOST_MULTIARCH 2>/dev/null) || fail "dpkg-architecture does not know $arch"
 [ "$(basename "$deb")" = "flood_${version}_${arch}.deb" ] || fail "the package is $(basename "$deb"), not flood_${version}_${arch}.deb"
 [ -f "$deb" ] || fail "no $deb: its build's preset makes it (cmake --workflow --preset demo, or the ARM one's)"
@@ -48,12 +48,7 @@ too_long=$(awk 'length > 80' <<< "$description")
 unpacked=$(unpack_deb "$deb")
 # The installed size, as dpkg-gencontrol computes it from the files (deb-substvars(5)):
 # the same whatever filesystem the package was built on.
-computing=$(scratch_dir)
-mkdir "$computing/debian"
-printf 'Source: flood\nMaintainer: %s\n\nPackage: flood\nArchitecture: any\nDescription: %s\n' \
-    "$(field Maintainer)" "$summary" > "$computing/debian/control"
-computed=$(cd "$computing" && dpkg-gencontrol -l"$source/data/changelog" -P"$unpacked" -T/dev/null -O |
-           sed -n 's/^Installed-Size: //p') || fail "dpkg-gencontrol could not read the package's files"
+computed=$(dpkg_installed_size "$unpacked") || fail "dpkg-gencontrol could not read the package's files"
 [ "$(field Installed-Size)" = "$computed" ] ||
     fail "Installed-Size is $(field Installed-Size), not $computed as dpkg-gencontrol computes it from the files"
 
