@@ -23,7 +23,6 @@ namespace {
 
 constexpr int WaitStepMs = 100;
 constexpr int RgbaBytes = 4;
-const char* const VirtualTimeBudget = "--virtual-time-budget=600000";
 const char* const HooksTag = "<script src=\"hooks.js\"></script>\n";
 const char* const ServedPage = "index.html";
 const char* const FilePage = "flood.html";
@@ -195,13 +194,12 @@ PageRun RunPage(const PageOptions& options)
         url = server.Url("test.html?" + options.query);
     }
 
-    std::vector<std::string> flags = options.flags;
-    if (options.virtualTime)
-        flags.push_back(VirtualTimeBudget);
+    std::map<std::string, std::string> accessibility;
     {
-        Browser browser(url, flags);
+        Browser browser(options.browser, url, options.settings);
         if (!browser.Error().empty()) {
             run.error = browser.Error();
+            run.browserOutput = browser.Output();
             return run;
         }
         const auto start = std::chrono::steady_clock::now();
@@ -215,6 +213,8 @@ PageRun RunPage(const PageOptions& options)
                 break;
             }
         }
+        if (run.error.empty())
+            accessibility = browser.CanvasAccessibility();
         run.browserOutput = browser.Output();
     }
     for (auto& [name, body] : server.Reports()) {
@@ -223,6 +223,10 @@ PageRun RunPage(const PageOptions& options)
         else
             run.frames[name] = body;
     }
+    // What the browser says of the canvas stands where the page noted it could not tell.
+    for (const auto& [name, value] : accessibility)
+        if (run.info.count(name) != 0)
+            run.info[name] = value;
     return run;
 }
 
