@@ -23,6 +23,7 @@ constexpr int WaitStepMs = 50;
 constexpr int CommandTimeoutMs = 30000;
 const char* const ListeningLine = "WebDriver BiDi listening on ws://127.0.0.1:";
 const char* const ProfileFolder = "/profile";
+const char* const HomeFolder = "/home";
 const char* const OutputFile = "/output";
 const char* const ImageRole = "image";
 
@@ -165,14 +166,19 @@ void Browser::StartFirefox(const std::string& url, const BrowserSettings& settin
         error_ = "this build tests no Firefox";
         return;
     }
-    const std::string profile = folder_.Path() + ProfileFolder;
-    if (!std::filesystem::create_directory(profile) || !WriteUserJs(profile, settings)) {
-        error_ = "could not write Firefox's profile in " + profile;
+    // Beside the profile Firefox keeps crash reports and pings in the home folder: a home
+    // of its own keeps the user's untouched.
+    const std::string profile = folder_.Path() + ProfileFolder, home = folder_.Path() + HomeFolder;
+    std::error_code failed;
+    if (!std::filesystem::create_directory(profile, failed) || !std::filesystem::create_directory(home, failed) ||
+        !WriteUserJs(profile, settings)) {
+        error_ = "could not write Firefox's profile and home in " + folder_.Path();
         return;
     }
     child_ = Spawn({FirefoxProgram, "--headless", "--no-remote", "--profile", profile, "--remote-debugging-port=0",
                     "about:blank"},
-                   {}, Streams{Stream::File, Stream::File, folder_.Path() + OutputFile});
+                   {"HOME=" + home, "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME"},
+                   Streams{Stream::File, Stream::File, folder_.Path() + OutputFile});
     if (child_.pid <= 0) {
         error_ = std::string("could not start ") + FirefoxProgram;
         return;
