@@ -305,11 +305,12 @@ TEST_P(PageLayout, FitsTheScreenWithTheCanvasWholeCrispAndNamed)
     EXPECT_NE(InfoText(run, "canvasName"), "") << "the canvas has no accessible name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PageLayout,
-                         ::testing::Combine(EveryBrowser, ::testing::Values(Screen{"Phone", 360}, Screen{"Desktop", 1280})),
-                         [](const ::testing::TestParamInfo<std::tuple<BrowserKind, Screen>>& info) {
-                             return std::string(BrowserName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PageLayout,
+    ::testing::Combine(EveryBrowser, ::testing::Values(Screen{"Phone", 360}, Screen{"Desktop", 1280})),
+    [](const ::testing::TestParamInfo<std::tuple<BrowserKind, Screen>>& info) {
+        return std::string(BrowserName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- pages that cannot run -------------------------------------------------------------
 struct Unrunnable {

@@ -42,6 +42,11 @@ std::vector<BrowserKind> TestedBrowsers()
     return browsers;
 }
 
+bool HasVirtualTime(BrowserKind kind)
+{
+    return kind == BrowserKind::Chromium;
+}
+
 Browser::Browser(BrowserKind kind, const std::string& url, const BrowserSettings& settings) : kind_(kind)
 {
     if (!folder_.Error().empty()) {

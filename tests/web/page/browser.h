@@ -21,6 +21,8 @@ const char* BrowserName(BrowserKind kind);
 void PrintTo(BrowserKind kind, std::ostream* out);
 // The browsers that this build tests, those whose suites are on.
 std::vector<BrowserKind> TestedBrowsers();
+// Whether the browser can run a page in virtual time (BrowserSettings::virtualTime).
+bool HasVirtualTime(BrowserKind kind);
 
 // What a run asks of the browser; each browser has its own way to give it.
 struct BrowserSettings {

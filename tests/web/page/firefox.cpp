@@ -254,9 +254,8 @@ std::map<std::string, std::string> Browser::CanvasAccessibility()
     // is the canvas's label.
     const std::string label = JsonString(canvases, "aria-label");
     std::string named;
-    found["canvasName"] =
-        !label.empty() && locate(image + ",\"name\":" + JsonQuoted(label) + "}}", &named) && Holds(SharedIds(named), canvas)
-            ? label
-            : "";
+    const bool foundByLabel = !label.empty() && locate(image + ",\"name\":" + JsonQuoted(label) + "}}", &named) &&
+                                Holds(SharedIds(named), canvas);
+    found["canvasName"] = foundByLabel ? label : "";
     return found;
 }

@@ -23,6 +23,8 @@ namespace {
 
 constexpr int WaitStepMs = 100;
 constexpr int RgbaBytes = 4;
+constexpr int RealTimeQuietMs = 3000;
+const char* const QuietSetting = "quiet=";
 const char* const HooksTag = "<script src=\"hooks.js\"></script>\n";
 const char* const ServedPage = "index.html";
 const char* const FilePage = "flood.html";
@@ -177,11 +179,17 @@ PageRun RunPage(const PageOptions& options)
         run.error = server.Error();
         return run;
     }
+    // Where pauses cost real time a loaded machine may hold a frame back for a while, so
+    // the flips count as stopped only after a longer quiet.
+    std::string query = options.query;
+    const bool realTime = !(options.settings.virtualTime && HasVirtualTime(options.browser));
+    if (realTime && query.find(QuietSetting) == std::string::npos)
+        query += (query.empty() ? "" : "&") + std::string(QuietSetting) + std::to_string(RealTimeQuietMs);
     std::optional<PrivateFolder> folder;  // outlives the browser
     std::string url;
     if (fromFile) {
         folder.emplace("flood-page", "the page");
-        url = WriteFilePage(*folder, options.query, server.Origin(), &run.error);
+        url = WriteFilePage(*folder, query, server.Origin(), &run.error);
         if (url.empty())
             return run;
     } else {
@@ -191,7 +199,7 @@ PageRun RunPage(const PageOptions& options)
             return run;
         }
         server.AddPage("test.html", page);
-        url = server.Url("test.html?" + options.query);
+        url = server.Url("test.html?" + query);
     }
 
     std::map<std::string, std::string> accessibility;
