@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int OpenTimeoutMs = 10000;
 constexpr int RestOfMessageMs = 10000;  // once a message has begun
 constexpr std::size_t HeaderLimit = 16 * 1024;
 constexpr std::size_t MessageLimit = 256 * 1024 * 1024;
@@ -244,7 +243,7 @@ BidiSession::~BidiSession()
         close(socket_);
 }
 
-bool BidiSession::Open(int port)
+bool BidiSession::Open(int port, int timeoutMs)
 {
     socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
@@ -263,7 +262,7 @@ bool BidiSession::Open(int port)
         error_ = "could not ask the browser for a WebSocket";
         return false;
     }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(OpenTimeoutMs);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     std::size_t end = std::string::npos;
     while ((end = buffered_.find("\r\n\r\n")) == std::string::npos) {
         if (buffered_.size() > HeaderLimit || !ReadMore(MsLeft(deadline))) {
@@ -278,7 +277,7 @@ bool BidiSession::Open(int port)
         return false;
     }
     std::string ignored;
-    return Command("session.new", "{\"capabilities\":{}}", OpenTimeoutMs, &ignored);
+    return Command("session.new", "{\"capabilities\":{}}", MsLeft(deadline), &ignored);
 }
 
 bool BidiSession::Command(const std::string& method, const std::string& params, int timeoutMs, std::string* result)

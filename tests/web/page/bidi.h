@@ -14,9 +14,9 @@ public:
     BidiSession(const BidiSession&) = delete;
     BidiSession& operator=(const BidiSession&) = delete;
 
-    // Connects to ws://127.0.0.1:PORT/session and starts a session; false, with Error
-    // set, when it could not.
-    bool Open(int port);
+    // Connects to ws://127.0.0.1:PORT/session and starts a session within `timeoutMs`;
+    // false, with Error set, when it could not.
+    bool Open(int port, int timeoutMs);
     // Sends `method` with `params` (a JSON object) and waits up to `timeoutMs` for its
     // answer; true with the answer's result (JSON) when it succeeded, otherwise false
     // with Error set.

@@ -16,7 +16,6 @@ const char* const ChromiumProgram = FLOOD_CHROMIUM;
 const char* const ChromiumProgram = nullptr;  // this build tests no Chromium
 #endif
 const char* const VirtualTimeBudget = "--virtual-time-budget=600000";
-const char* const OutputFile = "/output";
 
 }  // namespace
 
@@ -99,7 +98,7 @@ void Browser::StartChromium(const std::string& url, const BrowserSettings& setti
                                   "--disable-component-update",
                                   "--disable-sync",
                                   "--disable-quic",
-                                  "--user-data-dir=" + folder + "/profile",
+                                  "--user-data-dir=" + folder + ProfileFolder,
                                   // Every name but the loopback address fails to resolve.
                                   "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
                                   // The canvas's role and name, for the page to note.

@@ -61,6 +61,10 @@ private:
     int FirefoxPort();
     void KeepConsole();
 
+    // In the private folder: the browser's standard output and error, and its profile.
+    static constexpr const char* OutputFile = "/output";
+    static constexpr const char* ProfileFolder = "/profile";
+
     BrowserKind kind_;
     Child child_;
     PrivateFolder folder_{"flood-browser", "the profile"};  // the profile and the output

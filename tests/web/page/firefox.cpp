@@ -22,9 +22,7 @@ constexpr int StartTimeoutMs = 60000;
 constexpr int WaitStepMs = 50;
 constexpr int CommandTimeoutMs = 30000;
 const char* const ListeningLine = "WebDriver BiDi listening on ws://127.0.0.1:";
-const char* const ProfileFolder = "/profile";
 const char* const HomeFolder = "/home";
-const char* const OutputFile = "/output";
 const char* const ImageRole = "image";
 
 struct Preference {
@@ -187,7 +185,9 @@ void Browser::StartFirefox(const std::string& url, const BrowserSettings& settin
     if (port == 0)
         return;
     std::string tree, ignored;
-    if (!session_.Open(port) || !session_.Command("browsingContext.getTree", "{}", CommandTimeoutMs, &tree)) {
+    // A loaded machine may take a while to ready Firefox's first window for the session.
+    if (!session_.Open(port, StartTimeoutMs) ||
+        !session_.Command("browsingContext.getTree", "{}", CommandTimeoutMs, &tree)) {
         error_ = "Firefox's session: " + session_.Error();
         return;
     }
