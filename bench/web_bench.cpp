@@ -49,7 +49,7 @@ WebFlood PageFlood()
 {
     PageOptions options;
     options.query = "seed=" + std::to_string(KnownSeed) + "&quiet=" + std::to_string(QuietMs) + "&timers";
-    options.virtualTime = false;
+    options.settings.virtualTime = false;
     const PageRun run = RunPage(options);
     const Statistics last = Parse(ReadText(Frame(run, "final")));
     if (!run.error.empty() || !last.read) {

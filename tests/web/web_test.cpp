@@ -1,4 +1,5 @@
-// The page in headless Chromium, served and opened from a file, on grids made known by
+// The page in each headless browser that the build tests (Chromium, Firefox ESR), served
+// and opened from a file, on grids made known by
 // pinning the calendar time: every frame that the hooks capture must be the flood of that
 // grid as far as it has come, with its statistics; the final picture stays until the page
 // is left; New run starts in a later second, on that second's grid; the page fits a phone
@@ -32,6 +33,7 @@
 namespace {
 
 const auto BothPages = ::testing::Values(PageSource::Served, PageSource::File);
+const auto EveryBrowser = ::testing::ValuesIn(TestedBrowsers());
 
 // Outside the overlay, how many pixels differ from the replay's cells of generation
 // `upTo` and below (blue), its obstacles (red) and the rest (black); `first` is the first.
@@ -73,15 +75,16 @@ std::string Tail(const std::string& text)
     return text.size() > Keep ? text.substr(text.size() - Keep) : text;
 }
 
-std::string PageParamName(const ::testing::TestParamInfo<PageSource>& info)
+// "Chromium_Served", say: the browser first, so that ctest can pick a browser's tests.
+std::string BrowserPageName(BrowserKind browser, PageSource source)
 {
-    return PageName(info.param);
+    return std::string(BrowserName(browser)) + "_" + PageName(source);
 }
 
-// ---- one run on the known grid per page, read by several tests ------------------------
-// ctest records the run of each page once (web_record_run) before the tests that read it;
-// each test here runs in a process of its own and reads the stored run.
-class KnownGrid : public ::testing::TestWithParam<PageSource> {
+// ---- one run on the known grid per browser and page, read by several tests ------------
+// ctest records the run of each page in each browser once (web_record_run) before the
+// tests that read it; each test here runs in a process of its own and reads the stored run.
+class KnownGrid : public ::testing::TestWithParam<std::tuple<BrowserKind, PageSource>> {
 protected:
     static void SetUpTestSuite()
     {
@@ -95,7 +98,8 @@ protected:
     }
     void SetUp() override
     {
-        folder = std::string(FLOOD_STORED_RUNS) + "/" + PageName(GetParam());
+        const auto& [browser, source] = GetParam();
+        folder = std::string(FLOOD_STORED_RUNS) + "/" + BrowserName(browser) + "/" + PageName(source);
         stored = LoadRun(folder);
         ASSERT_EQ(run->error, "") << "browser output:\n" << Tail(run->browserOutput);
         // The page opened from a file is told where to report, after the rest.
@@ -203,7 +207,10 @@ TEST_P(KnownGrid, LegendShowsThePicturesColours)
         EXPECT_EQ(seen[word], 1) << word << " in the legend";
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, KnownGrid, BothPages, PageParamName);
+INSTANTIATE_TEST_SUITE_P(Pages, KnownGrid, ::testing::Combine(EveryBrowser, BothPages),
+                         [](const ::testing::TestParamInfo<std::tuple<BrowserKind, PageSource>>& info) {
+                             return BrowserPageName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
 
 // ---- a new run -------------------------------------------------------------------------
 // New run, pressed once the flood has ended, `secondsOn` seconds after the run began by
@@ -219,13 +226,14 @@ void PrintTo(const Press& press, std::ostream* out)
     *out << press.name;
 }
 
-class NewRun : public ::testing::TestWithParam<std::tuple<PageSource, Press>> {};
+class NewRun : public ::testing::TestWithParam<std::tuple<BrowserKind, PageSource, Press>> {};
 
 TEST_P(NewRun, StartsInALaterSecondOnThatSecondsGrid)
 {
-    const auto& [source, press] = GetParam();
+    const auto& [browser, source, press] = GetParam();
     const unsigned seed = FloodSeed();
     PageOptions options;
+    options.browser = browser;
     options.source = source;
     options.query = "seed=" + std::to_string(seed) + "&newrun=" + std::to_string(press.secondsOn);
     const PageRun run = RunPage(options);
@@ -243,14 +251,15 @@ TEST_P(NewRun, StartsInALaterSecondOnThatSecondsGrid)
     const Capture final = Frame(run, "final");
     ExpectWholeFlood(final, ReplayDraws(BrowserRand(next)), next);
     if (::testing::Test::HasFailure() && final.w == PictureWidth)
-        SavePpm(final, ::testing::TempDir() + "flood-web-new-run-" + PageName(source) + ".ppm");
+        SavePpm(final, ::testing::TempDir() + "flood-web-new-run-" + BrowserPageName(browser, source) + ".ppm");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, NewRun,
-    ::testing::Combine(BothPages, ::testing::Values(Press{"InTheRunsSecond", 0}, Press{"ASecondLater", 1})),
-    [](const ::testing::TestParamInfo<std::tuple<PageSource, Press>>& info) {
-        return std::string(PageName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    ::testing::Combine(EveryBrowser, BothPages,
+                       ::testing::Values(Press{"InTheRunsSecond", 0}, Press{"ASecondLater", 1})),
+    [](const ::testing::TestParamInfo<std::tuple<BrowserKind, PageSource, Press>>& info) {
+        return BrowserPageName(std::get<0>(info.param), std::get<1>(info.param)) + "_" + std::get<2>(info.param).name;
     });
 
 // ---- the page around the canvas --------------------------------------------------------
@@ -267,16 +276,19 @@ void PrintTo(const Screen& screen, std::ostream* out)
     *out << screen.name << " (" << screen.width << " px)";
 }
 
-class PageLayout : public ::testing::TestWithParam<Screen> {};
+class PageLayout : public ::testing::TestWithParam<std::tuple<BrowserKind, Screen>> {};
 
 TEST_P(PageLayout, FitsTheScreenWithTheCanvasWholeCrispAndNamed)
 {
     constexpr int WindowHeight = 800;
-    const int width = GetParam().width;
+    const auto& [browser, screen] = GetParam();
+    const int width = screen.width;
     PageOptions options;
+    options.browser = browser;
     options.query = "seed=" + std::to_string(FloodSeed());
-    options.flags = {"--window-size=" + std::to_string(width) + "," + std::to_string(WindowHeight),
-                     "--hide-scrollbars", "--enable-blink-features=ComputedAccessibilityInfo"};
+    options.settings.viewportWidth = width;
+    options.settings.viewportHeight = WindowHeight;
+    options.settings.overlayScrollbars = true;
     const PageRun run = RunPage(options);
     ASSERT_EQ(run.error, "") << "browser output:\n" << Tail(run.browserOutput);
     ASSERT_EQ(InfoText(run, "stateWhenQuiet"), "running");
@@ -293,14 +305,18 @@ TEST_P(PageLayout, FitsTheScreenWithTheCanvasWholeCrispAndNamed)
     EXPECT_NE(InfoText(run, "canvasName"), "") << "the canvas has no accessible name";
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, PageLayout, ::testing::Values(Screen{"Phone", 360}, Screen{"Desktop", 1280}),
-                         [](const ::testing::TestParamInfo<Screen>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PageLayout,
+    ::testing::Combine(EveryBrowser, ::testing::Values(Screen{"Phone", 360}, Screen{"Desktop", 1280})),
+    [](const ::testing::TestParamInfo<std::tuple<BrowserKind, Screen>>& info) {
+        return std::string(BrowserName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    });
 
 // ---- pages that cannot run -------------------------------------------------------------
 struct Unrunnable {
     const char* name;
     std::string query;
-    std::vector<std::string> flags;
+    bool webAssembly;  // false: the browser's turned off
     std::string says;  // what the message must contain
 };
 
@@ -309,15 +325,16 @@ void PrintTo(const Unrunnable& c, std::ostream* out)
     *out << c.name;
 }
 
-class FailingPage : public ::testing::TestWithParam<std::tuple<Unrunnable, PageSource>> {};
+class FailingPage : public ::testing::TestWithParam<std::tuple<BrowserKind, Unrunnable, PageSource>> {};
 
 TEST_P(FailingPage, SaysWhyInPlainWords)
 {
-    const auto& [page, source] = GetParam();
+    const auto& [browser, page, source] = GetParam();
     PageOptions options;
+    options.browser = browser;
     options.source = source;
     options.query = page.query;
-    options.flags = page.flags;
+    options.settings.webAssembly = page.webAssembly;
     const PageRun run = RunPage(options);
     ASSERT_EQ(run.error, "") << "browser output:\n" << Tail(run.browserOutput);
     EXPECT_EQ(InfoText(run, "stateWhenQuiet"), "failed");
@@ -329,13 +346,14 @@ TEST_P(FailingPage, SaysWhyInPlainWords)
 INSTANTIATE_TEST_SUITE_P(
     Browsers, FailingPage,
     ::testing::Combine(
+        EveryBrowser,
         ::testing::Values(
-            // Without its compilers V8 offers no WebAssembly at all.
-            Unrunnable{"NoWebAssembly", "", {"--js-flags=--jitless"}, "This browser cannot run the demo: it has no WebAssembly."},
-            Unrunnable{"NoCanvas", "nocanvas", {}, "The demo stopped: it could not open the window: "}),
+            Unrunnable{"NoWebAssembly", "", false, "This browser cannot run the demo: it has no WebAssembly."},
+            Unrunnable{"NoCanvas", "nocanvas", true, "The demo stopped: it could not open the window: "}),
         BothPages),
-    [](const ::testing::TestParamInfo<std::tuple<Unrunnable, PageSource>>& info) {
-        return std::string(std::get<0>(info.param).name) + "_" + PageName(std::get<1>(info.param));
+    [](const ::testing::TestParamInfo<std::tuple<BrowserKind, Unrunnable, PageSource>>& info) {
+        return std::string(BrowserName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name + "_" +
+               PageName(std::get<2>(info.param));
     });
 
 }  // namespace

@@ -86,8 +86,9 @@
   }
 
   // How wide the page is against its viewport, what sticks out of it, how the canvas is
-  // shown and named (computedRole and computedName where the browser has them), and the
-  // legend: each swatch's colour and the word that names it ("rgb(255, 0, 0) Red;...").
+  // shown and named (computedRole and computedName where the browser has them; elsewhere
+  // the harness asks the browser), and the legend: each swatch's colour and the word that
+  // names it ("rgb(255, 0, 0) Red;...").
   function noteLayout() {
     var root = document.documentElement;
     var viewport = root.clientWidth;

@@ -23,7 +23,8 @@ namespace {
 
 constexpr int WaitStepMs = 100;
 constexpr int RgbaBytes = 4;
-const char* const VirtualTimeBudget = "--virtual-time-budget=600000";
+constexpr int RealTimeQuietMs = 3000;
+const char* const QuietSetting = "quiet=";
 const char* const HooksTag = "<script src=\"hooks.js\"></script>\n";
 const char* const ServedPage = "index.html";
 const char* const FilePage = "flood.html";
@@ -178,11 +179,17 @@ PageRun RunPage(const PageOptions& options)
         run.error = server.Error();
         return run;
     }
+    // Where pauses cost real time a loaded machine may hold a frame back for a while, so
+    // the flips count as stopped only after a longer quiet.
+    std::string query = options.query;
+    const bool realTime = !(options.settings.virtualTime && HasVirtualTime(options.browser));
+    if (realTime && query.find(QuietSetting) == std::string::npos)
+        query += (query.empty() ? "" : "&") + std::string(QuietSetting) + std::to_string(RealTimeQuietMs);
     std::optional<PrivateFolder> folder;  // outlives the browser
     std::string url;
     if (fromFile) {
         folder.emplace("flood-page", "the page");
-        url = WriteFilePage(*folder, options.query, server.Origin(), &run.error);
+        url = WriteFilePage(*folder, query, server.Origin(), &run.error);
         if (url.empty())
             return run;
     } else {
@@ -192,16 +199,15 @@ PageRun RunPage(const PageOptions& options)
             return run;
         }
         server.AddPage("test.html", page);
-        url = server.Url("test.html?" + options.query);
+        url = server.Url("test.html?" + query);
     }
 
-    std::vector<std::string> flags = options.flags;
-    if (options.virtualTime)
-        flags.push_back(VirtualTimeBudget);
+    std::map<std::string, std::string> accessibility;
     {
-        Browser browser(url, flags);
+        Browser browser(options.browser, url, options.settings);
         if (!browser.Error().empty()) {
             run.error = browser.Error();
+            run.browserOutput = browser.Output();
             return run;
         }
         const auto start = std::chrono::steady_clock::now();
@@ -215,6 +221,8 @@ PageRun RunPage(const PageOptions& options)
                 break;
             }
         }
+        if (run.error.empty())
+            accessibility = browser.CanvasAccessibility();
         run.browserOutput = browser.Output();
     }
     for (auto& [name, body] : server.Reports()) {
@@ -223,6 +231,10 @@ PageRun RunPage(const PageOptions& options)
         else
             run.frames[name] = body;
     }
+    // What the browser says of the canvas stands where the page noted it could not tell.
+    for (const auto& [name, value] : accessibility)
+        if (run.info.count(name) != 0)
+            run.info[name] = value;
     return run;
 }
 

@@ -1,4 +1,4 @@
-// The page under test in headless Chromium. The test copy of the page is the built page
+// The page under test in a headless browser (browser.h). The test copy of the page is the built page
 // with hooks.js run ahead of the page's own script: hooks.js pins the calendar time,
 // captures the canvas after flips and once the flips have stopped, closes the page, and
 // posts all it saw to the test's server.
@@ -11,6 +11,7 @@
 #ifndef FLOOD_HARNESS_PAGE_RUN_H
 #define FLOOD_HARNESS_PAGE_RUN_H
 
+#include "browser.h"
 #include "picture.h"
 
 #include <map>
@@ -25,11 +26,11 @@ const char* PageName(PageSource source);
 void PrintTo(PageSource source, std::ostream* out);
 
 struct PageOptions {
+    BrowserKind browser = BrowserKind::Chromium;
     PageSource source = PageSource::Served;
-    std::string query;               // for hooks.js: "seed=7&early=20", say
-    std::vector<std::string> flags;  // for the browser
-    bool virtualTime = true;         // pauses cost no real time
-    int timeoutMs = 120000;          // real time
+    std::string query;         // for hooks.js: "seed=7&early=20", say
+    BrowserSettings settings;  // for the browser
+    int timeoutMs = 120000;    // real time
 };
 
 struct PageRun {
