@@ -105,8 +105,10 @@ static int ConnectionLost(XlibDisplay* display)
 
 static bool OwnWindow(XlibId id)
 {
+    if (id == NoWindow)
+        return false;
     for (const XlibId own : OwnWindows)
-        if (own != NoWindow && own == id)
+        if (own == id)
             return true;
     return false;
 }
