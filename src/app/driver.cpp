@@ -38,6 +38,8 @@ bool OpenScreen()
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return Report("open the window");
     std::atexit(SDL_Quit);
+    if (!WindowShown())
+        return Report("open the window");
     Screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, VideoFlags);
     if (Screen == nullptr)
         return Report("open the window");
@@ -94,15 +96,32 @@ int FrameLoop(long long startInstant)
 }
 
 // ---- end phase -------------------------------------------------------------------
+// A window that was covered, or minimised and restored, may have lost its picture:
+// classic SDL 1.2 restores it itself, sdl12-compat asks for it with an expose event. The
+// screen surface still holds the final frame, so showing it again restores the picture
+// exactly; nothing is drawn.
+static void ShowAgain()
+{
+    if (SDL_Flip(Screen) < 0)
+        Report("show the frame");
+}
+
 void EndPhase()
 {
     int quit = 0;
     SDL_Event event;
     while (quit == 0) {
         TempWait(PollPauseMs);
-        while (SDL_PollEvent(&event) != 0)
+        bool exposed = false;
+        while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT)
                 quit = 1;
+            else if (event.type == SDL_VIDEOEXPOSE)
+                exposed = true;
+        }
+        if (exposed && quit == 0)
+            ShowAgain();
+        CheckDisplay();
     }
 }
 

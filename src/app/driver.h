@@ -3,12 +3,14 @@
 //
 //   SDL_main(argc, argv)   the whole run; the arguments are ignored and the generator is
 //                          seeded from the calendar time. Returns 0, or 1 after one line
-//                          on standard error when the window cannot be opened or the
-//                          surface cannot be locked. A lost display ends it at once with
-//                          1 and one line (WatchDisplay).
+//                          on standard error when the window cannot be opened (no
+//                          display to show it on among the reasons) or the surface
+//                          cannot be locked. A lost display, or a window destroyed
+//                          under it, ends it at once with 1 and one line (WatchDisplay).
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
-//   OpenScreen()           SDL video, SDL_Quit registered with atexit, the 800 x 600 x 16
+//   OpenScreen()           SDL video, SDL_Quit registered with atexit, a video driver
+//                          that shows the window (WindowShown), the 800 x 600 x 16
 //                          video mode in Screen, the display watched (WatchDisplay),
 //                          the screen cleared to black, and the overlay settings.
 //   StartFlood(&start)     clears the grid, seeds the obstacles (red), chooses a free
@@ -21,7 +23,11 @@
 //                          to do. Returns the number of frames shown, or
 //                          FrameLoopFailed when a lock fails (nothing more is shown).
 //   EndPhase()             every 10 ms reads all queued events until a quit event has
-//                          been read; every other event is dropped.
+//                          been read. When any of them was an expose event, and none a
+//                          quit event, the screen is shown again as it is (one flip,
+//                          nothing drawn); every other event is dropped. Each round
+//                          ends with CheckDisplay, so that a window destroyed under the
+//                          program ends it as WatchDisplay says.
 //
 //   RandomColumn(r), RandomRow(r)  map a draw r in 0..32767 to a column 0..799 and a
 //                          row 0..599: r * 819225 / 2^25 and r * 2457675 / 2^27,

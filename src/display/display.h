@@ -14,13 +14,24 @@
 //   TempWait(ms)           sleeps at least `ms` milliseconds, even across signals.
 //   ClockMs()              real time in milliseconds from a monotonic clock; only
 //                          differences between two readings mean anything.
+//   WindowShown()          called once SDL's video is up: false, with SDL_GetError saying
+//                          what is missing, when the video driver that SDL chose shows
+//                          no window (it found no display and fell back to one that
+//                          draws unseen) and the user did not name that driver in
+//                          SDL_VIDEODRIVER; true otherwise.
 //   WatchDisplay()         called once the window is open: should the connection to the
 //                          display then be lost (the X server killed, the session
-//                          ended), the program ends at once with status 1 after one
-//                          line on standard error naming the display, skipping the exit
-//                          handlers, which would wait on the dead connection. False,
-//                          with SDL_GetError saying why, when the watch cannot be set.
-//                          Where the window cannot lose its display it does nothing.
+//                          ended), or the window be destroyed under the program (by
+//                          another client), the program ends at once with status 1
+//                          after one line on standard error naming the display,
+//                          skipping the exit handlers, which would wait on the dead
+//                          connection. False, with SDL_GetError saying why, when the
+//                          watch cannot be set. Where the window cannot lose its
+//                          display it does nothing.
+//   CheckDisplay()         asks the display whether the window is still there, for a
+//                          wait that makes no other request: a window destroyed
+//                          meanwhile ends the program as WatchDisplay says. Does nothing
+//                          where the window cannot lose its display.
 #ifndef FLOOD_DISPLAY_H
 #define FLOOD_DISPLAY_H
 
@@ -56,6 +67,8 @@ inline void WritePixel(SDL_Surface* surface, int x, int y, int r, int g, int b)
 void Point(int x, int y, int r, int g, int b);
 void TempWait(int ms);
 long long ClockMs();
+bool WindowShown();
 bool WatchDisplay();
+void CheckDisplay();
 
 #endif

@@ -1,7 +1,8 @@
 // The real demo in a real window on a private X server: the final picture and its
 // statistics, what ends the program and what does not, the rest it takes while it keeps
-// the final picture, a display lost under it, and a window that cannot be opened. The
-// same tests run the Linux build and, under Wine, the Windows build (target.h).
+// the final picture, the picture kept through what other windows and a window manager do
+// to the window, a display or window lost under it, and a window that cannot be opened.
+// The same tests run the Linux build and, under Wine, the Windows build (target.h).
 #include "clean_exit.h"
 #include "child_process.h"
 #include "final_picture.h"
@@ -21,6 +22,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -41,6 +43,11 @@ constexpr long long FloodedCases = 100000;  // the large region of a grid holds 
 // How long the demo is held mid-flood in the large flood of KnownSeed's grid: far longer
 // than a still picture must last to be taken as settled.
 constexpr int StallMs = 2000;
+// How long another window covers the demo's, and how long a window may take to be
+// minimised, shown again, or to show its picture again, each times the target's Slowdown.
+constexpr int CoverMs = 1000;
+constexpr int WindowStateTimeoutMs = 5000;
+constexpr int RepaintTimeoutMs = 2000;
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new TargetSession);
 
@@ -294,25 +301,113 @@ TEST_F(Run, AStillPictureMidFloodIsNotTakenForTheEnd)
     ExpectCleanExit(demo, ExitTimeoutMs());
 }
 
-// ---- a lost display ----------------------------------------------------------------------
-// The X server goes away under the running demo, as at the end of a session, a crash of
-// the server or a dropped ssh -X. The demo must end at once with status 1 and one line
-// naming the display, and leave nothing of its process group running. A fresh server
-// serves the tests that follow.
-enum class Phase { Flood, End };
-
-struct LostServer {
+// ---- a covered or minimised window -------------------------------------------------------
+// Once the flood has ended, another client's window laid over the demo's and taken away
+// again, or the window minimised and restored under a window manager, must leave the final
+// picture in the window pixel for pixel.
+struct Disturbance {
     const char* name;
-    Phase phase;
-    int signal;  // what ends the server
+    bool windowManager;                      // whether Openbox manages the windows
+    bool (*disturb)(Window window, int slowdown);  // false when it could not be done
 };
 
-void PrintTo(const LostServer& c, std::ostream* out)
+void PrintTo(const Disturbance& d, std::ostream* out)
+{
+    *out << d.name;
+}
+
+bool Cover(Window window, int slowdown)
+{
+    CoverWindow(window, CoverMs * slowdown);
+    return true;
+}
+
+bool IconifyAndRestore(Window window, int slowdown)
+{
+    return Iconify(window, WindowStateTimeoutMs * slowdown) && Restore(window, WindowStateTimeoutMs * slowdown);
+}
+
+int DifferingPixels(const Capture& a, const Capture& b)
+{
+    if (a.w != b.w || a.h != b.h)
+        return a.w * a.h + b.w * b.h;
+    int differing = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+        const Rgb& p = a.pixels[i];
+        const Rgb& q = b.pixels[i];
+        differing += p.r != q.r || p.g != q.g || p.b != q.b;
+    }
+    return differing;
+}
+
+class Disturbed : public Run, public ::testing::WithParamInterface<Disturbance> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam().windowManager) {
+            ASSERT_EQ(StartWindowManager(), "");
+        }
+    }
+    void TearDown() override
+    {
+        Run::TearDown();
+        StopWindowManager();
+    }
+};
+
+TEST_P(Disturbed, ShowsTheFinalPictureAgainPixelForPixel)
+{
+    StartAndFinish();
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(GetParam().disturb(window, Slowdown())) << "the window manager did not do it";
+    Capture shown = Grab(window);
+    for (int waited = 0; waited < RepaintTimeoutMs * Slowdown() && !(shown == final); waited += GrabEveryMs) {
+        Sleep(GrabEveryMs);
+        shown = Grab(window);
+    }
+    EXPECT_TRUE(shown == final) << DifferingPixels(shown, final) << " pixels differ from the final picture";
+    if (HasFailure())
+        SavePpm(shown, ::testing::TempDir() + "flood-shown-again.ppm");
+    ASSERT_TRUE(StillRunning(demo));
+    RequestClose(window);
+    ExpectCleanExit(demo, ExitTimeoutMs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, Disturbed,
+                         ::testing::Values(Disturbance{"CoveredAndUncovered", false, Cover},
+                                           Disturbance{"MinimisedAndRestored", true, IconifyAndRestore}),
+                         [](const ::testing::TestParamInfo<Disturbance>& info) { return std::string(info.param.name); });
+
+// ---- a lost display ----------------------------------------------------------------------
+// The X server goes away under the running demo, as at the end of a session, a crash of
+// the server or a dropped ssh -X; or another client destroys the demo's window, as
+// xdotool windowclose does, or an Xwayland whose compositor ends. The demo must end at
+// once with status 1 and one line naming the display, and leave nothing of its process
+// group running. A fresh server serves the tests that follow.
+enum class Phase { Flood, End };
+
+struct Loss {
+    const char* name;
+    Phase phase;
+    void (*lose)(Window window);
+};
+
+void PrintTo(const Loss& c, std::ostream* out)
 {
     *out << c.name;
 }
 
-class LostDisplay : public Run, public ::testing::WithParamInterface<LostServer> {
+void KillServer(Window)
+{
+    KillXServer(SIGKILL);
+}
+
+void EndServer(Window)
+{
+    KillXServer(SIGTERM);
+}
+
+class LostDisplay : public Run, public ::testing::WithParamInterface<Loss> {
 protected:
     void TearDown() override
     {
@@ -335,7 +430,7 @@ TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
     }
     ASSERT_FALSE(HasFatalFailure());
     const std::string display = std::getenv("DISPLAY");
-    KillXServer(GetParam().signal);
+    GetParam().lose(window);
     if (GetParam().phase == Phase::Flood) {
         ASSERT_EQ(kill(demo.pid, SIGCONT), 0);
     }
@@ -348,24 +443,46 @@ TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
     EXPECT_TRUE(GroupGone(demo)) << "a process of the demo's group outlived it";
 }
 
-const std::vector<LostServer> LostServers{{"KilledDuringTheFlood", Phase::Flood, SIGKILL},
-                                          {"EndedInTheEndPhase", Phase::End, SIGTERM}};
+const std::vector<Loss> LostServers{{"KilledDuringTheFlood", Phase::Flood, KillServer},
+                                    {"EndedInTheEndPhase", Phase::End, EndServer}};
+const std::vector<Loss> DestroyedWindows{{"DuringTheFlood", Phase::Flood, DestroyWindow},
+                                         {"InTheEndPhase", Phase::End, DestroyWindow}};
 
 // A target whose program does something else on a lost display has no cases here.
 INSTANTIATE_TEST_SUITE_P(Servers, LostDisplay,
-                         ::testing::ValuesIn(EndsOnLostDisplay() ? LostServers : std::vector<LostServer>{}),
-                         [](const ::testing::TestParamInfo<LostServer>& info) { return std::string(info.param.name); });
+                         ::testing::ValuesIn(EndsOnLostDisplay() ? LostServers : std::vector<Loss>{}),
+                         [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(DestroyedWindows, LostDisplay,
+                         ::testing::ValuesIn(EndsOnLostDisplay() ? DestroyedWindows : std::vector<Loss>{}),
+                         [](const ::testing::TestParamInfo<Loss>& info) { return std::string(info.param.name); });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LostDisplay);
 
 // ---- no window -------------------------------------------------------------------------
+// Started as a user's session starts it, which has a runtime folder (XDG_RUNTIME_DIR):
+// without one the Wayland library that SDL 2 tries writes a complaint of its own. The
+// folder is the test's, empty, so that no compositor of the caller's is found in it.
 class Unopened : public ::testing::TestWithParam<NoWindow> {
 protected:
-    void TearDown() override { AfterNoWindow(); }
+    void SetUp() override
+    {
+        std::string folder = ::testing::TempDir() + "flood-runtime-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr) << "could not make a runtime folder in " << ::testing::TempDir();
+        runtime = folder;
+    }
+    void TearDown() override
+    {
+        AfterNoWindow();
+        std::error_code ignored;
+        std::filesystem::remove_all(runtime, ignored);
+    }
+    std::string runtime;
 };
 
 TEST_P(Unopened, SaysSoAndExitsWithStatusOne)
 {
-    Child demo = Launch({}, GetParam().env);
+    std::vector<std::string> env = GetParam().env;
+    env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    Child demo = Launch({}, env);
     ASSERT_GT(demo.pid, 0);
     int status = 0;
     ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs(), &status));

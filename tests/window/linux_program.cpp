@@ -16,11 +16,12 @@ bool AskToEnd(Child& demo)
     return kill(demo.pid, SIGTERM) == 0;
 }
 
-// SDL_VIDEODRIVER=x11 keeps the video library from trying another driver instead.
+// A session without a display, as users start the program there: no DISPLAY, or one
+// that names no server, and SDL left to choose its video driver, which it then takes from
+// those that show nothing; and a video driver named that SDL does not have.
 std::vector<NoWindow> NoWindowCases()
 {
-    return {NoWindow{"NoDisplay", {"DISPLAY", "SDL_VIDEODRIVER=x11"}},
-            NoWindow{"UnknownDisplay", {"DISPLAY=:9999", "SDL_VIDEODRIVER=x11"}},
+    return {NoWindow{"NoDisplay", {"DISPLAY"}}, NoWindow{"UnknownDisplay", {"DISPLAY=:9999"}},
             NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}};
 }
 

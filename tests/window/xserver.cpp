@@ -17,8 +17,13 @@
 namespace {
 
 Child Server;
+Child Manager;  // the window manager, once StartWindowManager has started it
 Display* Connection = nullptr;
 constexpr int PollMs = 50;
+constexpr int ManagerTimeoutMs = 20000;
+// Openbox with no configuration of its own, on its defaults, whatever the caller's
+// ~/.config holds; no session manager to find.
+constexpr const char* ManagerCommand[] = {"openbox", "--sm-disable", "--config-file", "/dev/null"};
 
 void Sleep(int ms)
 {
@@ -63,6 +68,28 @@ bool Exists(Window window)
     return XGetWindowAttributes(Connection, window, &a) != 0;
 }
 
+// A window that a window manager manages carries WM_STATE.
+bool Managed(Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(Connection, window, XInternAtom(Connection, "WM_STATE", False), 0, 0, False, AnyPropertyType,
+                       &type, &format, &count, &after, &data);
+    if (data != nullptr)
+        XFree(data);
+    return type != None;
+}
+
+bool Viewable(Window window)
+{
+    XWindowAttributes a;
+    return XGetWindowAttributes(Connection, window, &a) != 0 && a.map_state == IsViewable;
+}
+
+// Under a window manager only a window it manages is taken: the frame that it puts
+// around the demo's window holds windows of its own of the same size.
 Window FindWindow(Window parent, int w, int h, int depth)
 {
     Window root = 0, up = 0, *children = nullptr;
@@ -74,7 +101,7 @@ Window FindWindow(Window parent, int w, int h, int depth)
         XWindowAttributes a;
         if (XGetWindowAttributes(Connection, children[i], &a) == 0)
             continue;
-        if (a.map_state == IsViewable && a.width == w && a.height == h)
+        if (a.map_state == IsViewable && a.width == w && a.height == h && (Manager.pid == 0 || Managed(children[i])))
             found = children[i];
         else if (depth > 0)
             found = FindWindow(children[i], w, h, depth - 1);
@@ -103,8 +130,34 @@ void StopXServer()
     KillXServer(SIGTERM);
 }
 
+std::string StartWindowManager()
+{
+    Manager = Spawn({std::begin(ManagerCommand), std::end(ManagerCommand)}, {},
+                    Streams{Stream::Discarded, Stream::Discarded, ""});
+    if (Manager.pid <= 0) {
+        Stop(Manager);
+        return "could not start openbox (package openbox)";
+    }
+    // A window manager owns the selection WM_S<screen> once it manages the screen.
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(Connection));
+    const Atom owned = XInternAtom(Connection, selection.c_str(), False);
+    if (PollUntil([&] { return XGetSelectionOwner(Connection, owned) != None || !StillRunning(Manager); },
+                  ManagerTimeoutMs) &&
+        StillRunning(Manager))
+        return "";
+    StopWindowManager();
+    return "openbox did not take the screen";
+}
+
+void StopWindowManager()
+{
+    Stop(Manager);
+    Manager = Child{};
+}
+
 void KillXServer(int signal)
 {
+    StopWindowManager();
     if (Connection != nullptr)
         XCloseDisplay(Connection);
     Connection = nullptr;
@@ -169,6 +222,48 @@ void RequestClose(Window window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(Connection, window, False, NoEventMask, &event);
     XFlush(Connection);
+}
+
+void CoverWindow(Window window, int ms)
+{
+    int x = 0, y = 0;
+    Window child = 0;
+    XWindowAttributes a;
+    if (XGetWindowAttributes(Connection, window, &a) == 0 ||
+        !XTranslateCoordinates(Connection, window, DefaultRootWindow(Connection), 0, 0, &x, &y, &child))
+        return;
+    // Left where it is put, above every other window, whatever manages them; green.
+    XSetWindowAttributes cover;
+    cover.override_redirect = True;
+    cover.background_pixel = DefaultVisual(Connection, DefaultScreen(Connection))->green_mask;
+    const Window over = XCreateWindow(Connection, DefaultRootWindow(Connection), x, y, a.width, a.height, 0,
+                                      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                                      &cover);
+    XMapRaised(Connection, over);
+    XSync(Connection, False);
+    Sleep(ms);
+    XDestroyWindow(Connection, over);
+    XSync(Connection, False);
+}
+
+void DestroyWindow(Window window)
+{
+    XDestroyWindow(Connection, window);
+    XSync(Connection, False);
+}
+
+bool Iconify(Window window, int timeoutMs)
+{
+    XIconifyWindow(Connection, window, DefaultScreen(Connection));
+    XFlush(Connection);
+    return PollUntil([&] { return !Viewable(window); }, timeoutMs);
+}
+
+bool Restore(Window window, int timeoutMs)
+{
+    XMapWindow(Connection, window);
+    XFlush(Connection);
+    return PollUntil([&] { return Viewable(window); }, timeoutMs);
 }
 
 void PressKeysAndClick(Window window)

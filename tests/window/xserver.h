@@ -16,6 +16,13 @@ void StopXServer();
 // StartXServer has started another.
 void KillXServer(int signal);
 
+// Starts a window manager (Openbox) on the server, which from then on finds the demo's
+// window among the manager's own of its size (WaitForWindow) by the state that the
+// manager gives the windows it manages. Returns an empty string once the manager has
+// taken the screen, otherwise what went wrong. StopWindowManager ends it.
+std::string StartWindowManager();
+void StopWindowManager();
+
 // An X window id; Xlib's headers stay out of the tests, whose names they would clash with.
 using Window = unsigned long;
 
@@ -31,6 +38,15 @@ Capture Grab(Window window);
 
 // A window-manager close request (WM_DELETE_WINDOW).
 void RequestClose(Window window);
+// What other clients do to the window: map a window of their own over the whole of it
+// for `ms` milliseconds and close it again; destroy it, as xdotool windowclose does.
+void CoverWindow(Window window, int ms);
+void DestroyWindow(Window window);
+// Under a window manager: minimise the window, as its title bar's button does, and map
+// it again, as a task bar does; each waits up to `timeoutMs` for the window to be
+// unmapped, or shown again, and says whether it was.
+bool Iconify(Window window, int timeoutMs);
+bool Restore(Window window, int timeoutMs);
 // Focus, a few key presses and a mouse click, through the XTEST extension.
 void PressKeysAndClick(Window window);
 

@@ -1,0 +1,7 @@
+#include "display.h"
+
+// The program runs in a page, whose canvas shows it.
+bool WindowShown()
+{
+    return true;
+}
