@@ -5,3 +5,5 @@ bool WatchDisplay()
 {
     return true;
 }
+
+void CheckDisplay() {}
