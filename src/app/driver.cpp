@@ -86,7 +86,7 @@ int FrameLoop(long long startInstant)
         DrawOverlay(startInstant);
         TempWait(FramePauseMs);
         UnlockScreen();
-        CheckDisplay();
+        CheckConnection();
         if (SDL_Flip(Screen) < 0)
             Report("show the frame");
         ++frames;
@@ -102,13 +102,13 @@ void EndPhase()
     while (quit == 0) {
         TempWait(PollPauseMs);
         // Before the library reads: its event loop may never return from a lost display.
-        CheckDisplay();
+        CheckConnection();
         while (SDL_PollEvent(&event) != 0)
             if (event.type == SDL_QUIT)
                 quit = 1;
     }
     // The video library may report a lost display as a quit.
-    CheckDisplay();
+    CheckConnection();
 }
 
 int SDL_main(int argc, char* argv[])

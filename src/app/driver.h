@@ -5,7 +5,7 @@
 //                          seeded from the calendar time. Returns 0, or 1 after one line
 //                          on standard error when the window cannot be opened or the
 //                          surface cannot be locked. A lost display ends it at once with
-//                          1 and one line (WatchDisplay, CheckDisplay).
+//                          1 and one line (WatchDisplay, CheckConnection).
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
 //   OpenScreen()           SDL video, SDL_Quit registered with atexit, the 800 x 600 x 16
@@ -17,13 +17,14 @@
 //                          where SDL_MUSTLOCK asks for it. Screen may be any 800 x 600
 //                          16-bit surface.
 //   FrameLoop(start)       one generation per frame, each with the statistics overlay
-//                          drawn over it and the display checked before it is shown
-//                          (CheckDisplay), ending with the frame whose pass finds nothing
-//                          to do. Returns the number of frames shown, or
+//                          drawn over it and the connection checked before it is shown
+//                          (CheckConnection), ending with the frame whose pass finds
+//                          nothing to do. Returns the number of frames shown, or
 //                          FrameLoopFailed when a lock fails (nothing more is shown).
-//   EndPhase()             every 10 ms checks the display and reads all queued events,
+//   EndPhase()             every 10 ms checks the connection and reads all queued events,
 //                          until a quit event has been read, which must not come from a
-//                          lost display (CheckDisplay again); every other event is dropped.
+//                          lost display (CheckConnection again); every other event is
+//                          dropped.
 //
 //   RandomColumn(r), RandomRow(r)  map a draw r in 0..32767 to a column 0..799 and a
 //                          row 0..599: r * 819225 / 2^25 and r * 2457675 / 2^27,

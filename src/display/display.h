@@ -21,13 +21,14 @@
 //                          handlers, which would wait on the dead connection. False,
 //                          with SDL_GetError saying why, when the watch cannot be set.
 //                          Where the window cannot lose its display it does nothing.
-//   CheckDisplay()         called before each frame is shown and around each read of
-//                          events: should the display have gone in a way that the video
-//                          library does not report (a Wayland compositor that has ended,
-//                          which SDL 2 turns into a quit event, or into an event loop that
-//                          never returns), the program ends at once with status 1 after
-//                          one line on standard error naming the display. Cheap enough
-//                          for every frame; where nothing can be lost so, it does nothing.
+//   CheckConnection()      called before each frame is shown and around each read of
+//                          events: should the connection to the display have broken in
+//                          a way that the video library does not report (a Wayland
+//                          compositor that has ended, which SDL 2 turns into a quit
+//                          event, or into an event loop that never returns), the program
+//                          ends at once with status 1 after one line on standard error
+//                          naming the display. It makes no request, cheap enough for
+//                          every frame; where nothing can be lost so, it does nothing.
 #ifndef FLOOD_DISPLAY_H
 #define FLOOD_DISPLAY_H
 
@@ -64,6 +65,6 @@ void Point(int x, int y, int r, int g, int b);
 void TempWait(int ms);
 long long ClockMs();
 bool WatchDisplay();
-void CheckDisplay();
+void CheckConnection();
 
 #endif

@@ -96,7 +96,7 @@ static int FindConnection()
 }
 
 // ---- the check -------------------------------------------------------------------
-void CheckDisplay()
+void CheckConnection()
 {
     if (Connection == NotLookedFor)
         Connection = FindConnection();

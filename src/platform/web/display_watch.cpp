@@ -6,4 +6,4 @@ bool WatchDisplay()
     return true;
 }
 
-void CheckDisplay() {}
+void CheckConnection() {}
