@@ -135,7 +135,7 @@ TEST_P(OnWeston, ShowsExactlyTheKnownGridAndEndsOnTheCloseButton)
     ExpectFinalPicture(final);
     ASSERT_FALSE(HasFatalFailure());
     ExpectTheEndOfTheReplay(final, want, KnownSeed);
-    ASSERT_TRUE(ClickClose(weston)) << "the demo's window is not shown";
+    EXPECT_TRUE(ClickClose(weston)) << "the demo's window stayed after a click of its close button";
     ExpectCleanExit(demo, ExitTimeoutMs());
 }
 

@@ -36,10 +36,16 @@ constexpr const char* XwaylandLine = "xserver listening on display ";
 // Weston draws it into the output, and it must not cover the demo's picture.
 constexpr int ParkedX = OutputWidth / 2;
 constexpr int ParkedY = 0;
-// The close button, both Weston's for an X window and the decoration library's: its
-// middle lies this far left of the picture's right edge and above its top.
-constexpr int CloseFromRight = 15;
-constexpr int CloseAbove = 12;
+// Where the close button's middle lies, left of the picture's right edge and above its
+// top: on the title bars of Weston's own frame for an X window and of the decoration
+// library's cairo plugin, then on the taller header bar of its GTK plugin. Each is
+// clicked in turn until the window goes, far enough apart not to make a double click.
+struct Offset {
+    int fromRight;
+    int above;
+};
+constexpr Offset CloseButtons[] = {{15, 12}, {20, 20}};
+constexpr int CloseWaitMs = 1000;
 
 // ---- the command line --------------------------------------------------------------
 // What `weston --help` says, which lists the options of the version installed.
@@ -201,6 +207,10 @@ bool ClickClose(const Weston& weston)
     const Placed at = FindDemo(Grab(weston.output));
     if (!at.found)
         return false;
-    ClickAt(weston.output, at.x + PictureWidth - CloseFromRight, at.y - CloseAbove);
-    return true;
+    for (const Offset& button : CloseButtons) {
+        ClickAt(weston.output, at.x + PictureWidth - button.fromRight, at.y - button.above);
+        if (PollUntil([&weston] { return GrabDemo(weston).w == 0; }, CloseWaitMs))
+            return true;
+    }
+    return false;
 }

@@ -47,7 +47,7 @@ Placed FindDemo(const Capture& output);
 Capture GrabDemo(const Weston& weston);
 // A click on the close button of the demo's title bar, drawn by Weston for an X window
 // and by the decoration library for a Wayland one: at the right end of the bar, above
-// the picture. False when the demo is not shown.
+// the picture. True once the picture has gone; false when it is not shown, or stays.
 bool ClickClose(const Weston& weston);
 
 #endif
