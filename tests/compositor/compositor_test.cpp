@@ -27,7 +27,7 @@ namespace {
 
 // ---- constants -------------------------------------------------------------------
 constexpr int WindowTimeoutMs = 20000;
-constexpr int Trials = 5;
+constexpr int Trials = 6;
 // Each trial of a loss during the flood kills the compositor this much later than the
 // one before, from when the overlay first shows the flood under way; the known grid's
 // flood lasts several seconds under Weston.

@@ -15,9 +15,10 @@
 // for the user's close; and when the loss is first read outside its event loop (the GL
 // library reads while it presents a frame), the events left queued make the decoration
 // library's dispatch, inside every later event poll, spin for good. So the connection
-// itself is watched: the driver's Unix socket to the compositor, found once by the
-// socket file that it leads to, and asked without waiting, before each frame is shown and
-// around each read of events, whether the compositor has hung up.
+// itself is watched: the driver's Unix socket to the compositor, found at the first
+// check (the window is open by then) by the socket file that it leads to, and asked
+// without waiting, before each frame is shown and around each read of events, whether
+// the compositor has hung up.
 //
 // The socket is found the way libwayland names it: WAYLAND_DISPLAY, a path or a name in
 // XDG_RUNTIME_DIR, "wayland-0" when unset. A connection handed over by the compositor
@@ -29,6 +30,7 @@ static constexpr const char* DefaultName = "wayland-0";
 static constexpr const char* NameVariable = "WAYLAND_DISPLAY";
 static constexpr const char* RuntimeVariable = "XDG_RUNTIME_DIR";
 static constexpr int DriverNameSize = 32;
+static constexpr std::size_t SocketPathSize = sizeof(sockaddr_un::sun_path);
 // The library connects as the window opens, among the program's first few descriptors.
 static constexpr int DescriptorsSearched = 1024;
 static constexpr short HungUp = POLLHUP | POLLRDHUP | POLLERR | POLLNVAL;
@@ -47,8 +49,9 @@ static bool UsesWayland()
     return SDL_VideoDriverName(driver, DriverNameSize) != nullptr && std::strcmp(driver, WaylandDriver) == 0;
 }
 
-// The compositor's socket file into `path`, as libwayland forms it; false when it forms none.
-static bool SocketPath(const char* name, char (&path)[sizeof(sockaddr_un::sun_path)])
+// The compositor's socket file into `path`, as libwayland forms it; false when it forms
+// none.
+static bool SocketPath(const char* name, char (&path)[SocketPathSize])
 {
     const char* runtime = std::getenv(RuntimeVariable);
     int length = 0;
@@ -71,7 +74,7 @@ static bool LeadsTo(int fd, const char* path)
         return false;
     if (size <= offsetof(sockaddr_un, sun_path) || peer.sun_path[0] == '\0')
         return false;  // an unnamed or abstract peer
-    peer.sun_path[sizeof peer.sun_path - 1] = '\0';
+    peer.sun_path[SocketPathSize - 1] = '\0';
     if (std::strcmp(peer.sun_path, path) == 0)
         return true;
     struct stat bound {};
@@ -86,7 +89,7 @@ static int FindConnection()
         return NotWatched;
     const char* set = std::getenv(NameVariable);
     DisplayName = set != nullptr ? set : DefaultName;
-    char path[sizeof(sockaddr_un::sun_path)];
+    char path[SocketPathSize];
     if (!SocketPath(DisplayName, path))
         return NotWatched;
     for (int fd = 0; fd < DescriptorsSearched; ++fd)
