@@ -88,6 +88,7 @@ int FrameLoop(long long startInstant)
         DrawOverlay(startInstant);
         TempWait(FramePauseMs);
         UnlockScreen();
+        CheckConnection();
         if (SDL_Flip(Screen) < 0)
             Report("show the frame");
         ++frames;
@@ -112,6 +113,8 @@ void EndPhase()
     SDL_Event event;
     while (quit == 0) {
         TempWait(PollPauseMs);
+        // Before the library reads: its event loop may never return from a lost display.
+        CheckConnection();
         bool exposed = false;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT)
@@ -123,6 +126,8 @@ void EndPhase()
             ShowAgain();
         CheckDisplay();
     }
+    // The video library may report a lost display as a quit.
+    CheckConnection();
 }
 
 int SDL_main(int argc, char* argv[])

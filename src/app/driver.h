@@ -6,7 +6,8 @@
 //                          on standard error when the window cannot be opened (no
 //                          display to show it on among the reasons) or the surface
 //                          cannot be locked. A lost display, or a window destroyed
-//                          under it, ends it at once with 1 and one line (WatchDisplay).
+//                          under it, ends it at once with 1 and one line (WatchDisplay,
+//                          CheckConnection).
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
 //   OpenScreen()           SDL video, SDL_Quit registered with atexit, a video driver
@@ -19,15 +20,18 @@
 //                          where SDL_MUSTLOCK asks for it. Screen may be any 800 x 600
 //                          16-bit surface.
 //   FrameLoop(start)       one generation per frame, each with the statistics overlay
-//                          drawn over it, ending with the frame whose pass finds nothing
-//                          to do. Returns the number of frames shown, or
+//                          drawn over it and the connection checked before it is shown
+//                          (CheckConnection), ending with the frame whose pass finds
+//                          nothing to do. Returns the number of frames shown, or
 //                          FrameLoopFailed when a lock fails (nothing more is shown).
-//   EndPhase()             every 10 ms reads all queued events until a quit event has
-//                          been read. When any of them was an expose event, and none a
-//                          quit event, the screen is shown again as it is (one flip,
-//                          nothing drawn); every other event is dropped. Each round
-//                          ends with CheckDisplay, so that a window destroyed under the
-//                          program ends it as WatchDisplay says.
+//   EndPhase()             every 10 ms checks the connection (CheckConnection) and reads
+//                          all queued events until a quit event has been read, which
+//                          must not come from a lost display (CheckConnection again).
+//                          When any of them was an expose event, and none a quit event,
+//                          the screen is shown again as it is (one flip, nothing drawn);
+//                          every other event is dropped. Each round ends with
+//                          CheckDisplay, so that a window destroyed under the program
+//                          ends it as WatchDisplay says.
 //
 //   RandomColumn(r), RandomRow(r)  map a draw r in 0..32767 to a column 0..799 and a
 //                          row 0..599: r * 819225 / 2^25 and r * 2457675 / 2^27,

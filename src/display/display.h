@@ -32,6 +32,14 @@
 //                          wait that makes no other request: a window destroyed
 //                          meanwhile ends the program as WatchDisplay says. Does nothing
 //                          where the window cannot lose its display.
+//   CheckConnection()      called before each frame is shown and around each read of
+//                          events: should the connection to the display have broken in
+//                          a way that the video library does not report (a Wayland
+//                          compositor that has ended, which SDL 2 turns into a quit
+//                          event, or into an event loop that never returns), the program
+//                          ends at once with status 1 after one line on standard error
+//                          naming the display. It makes no request, cheap enough for
+//                          every frame; where nothing can be lost so, it does nothing.
 #ifndef FLOOD_DISPLAY_H
 #define FLOOD_DISPLAY_H
 
@@ -70,5 +78,6 @@ long long ClockMs();
 bool WindowShown();
 bool WatchDisplay();
 void CheckDisplay();
+void CheckConnection();
 
 #endif

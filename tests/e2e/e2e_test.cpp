@@ -6,6 +6,7 @@
 #include "clean_exit.h"
 #include "child_process.h"
 #include "final_picture.h"
+#include "known_run.h"
 #include "known_seed.h"
 #include "overlay_reader.h"
 #include "picture.h"
@@ -195,14 +196,6 @@ void PrintTo(const KnownGrid& g, std::ostream* out)
     *out << g.name;
 }
 
-unsigned PocketSeed()
-{
-    constexpr int Pocket = 12;
-    for (unsigned seed = 1;; ++seed)
-        if (ReplaySeeded(seed).region <= Pocket)
-            return seed;
-}
-
 // Every overlay captured on the way shows the statistics of one frame of the replay:
 // frame k has filled generations 0..k and queued generation k + 1. Only an isolated start
 // shows its start cell alone.
@@ -226,28 +219,6 @@ void ExpectFramesOfTheReplay(const std::vector<Statistics>& seen, const Replay& 
         EXPECT_EQ(s.frontier, queued) << "frame " << k << " (" << s.cases << " cells)";
         EXPECT_EQ(s.largest, largest) << "frame " << k << " (" << s.cases << " cells)";
     }
-}
-
-// The final frame shows the replay's whole flood outside the overlay, and its statistics.
-void ExpectTheEndOfTheReplay(const Capture& final, const Replay& want, unsigned seed)
-{
-    int wrong = 0;
-    std::string first;
-    for (int y = 0; y < Height; ++y)
-        for (int x = 0; x < Width; ++x) {
-            if (InOverlay(x, y))
-                continue;
-            const std::size_t i = static_cast<std::size_t>(y) * Width + x;
-            const Ink expected = want.obstacle[i] ? Ink::Red : want.filled[i] ? Ink::Blue : Ink::Black;
-            if (Classify(final.At(x, y)) != expected && wrong++ == 0)
-                first = "(" + std::to_string(x) + "," + std::to_string(y) + ")";
-        }
-    EXPECT_EQ(wrong, 0) << "pixels differ from the grid of seed " << seed << ", the first at " << first;
-
-    const Statistics last = Parse(ReadText(final));
-    EXPECT_EQ(last.frontier, 0);
-    EXPECT_EQ(last.largest, want.largestGeneration);
-    EXPECT_EQ(last.cases, want.region);
 }
 
 class KnownRun : public Run, public ::testing::WithParamInterface<KnownGrid> {};

@@ -38,15 +38,17 @@ Child Launch(const std::vector<std::string>& args, const std::vector<std::string
 
 // LD_PRELOAD names the shim alone, found through LD_LIBRARY_PATH: the loader cuts
 // LD_PRELOAD at blanks, which a build folder's path may hold.
-Child LaunchSeeded(unsigned seed)
+Child LaunchSeeded(unsigned seed, const std::vector<std::string>& env)
 {
     const std::filesystem::path shim = FLOOD_FIXED_TIME;
     const char* before = std::getenv("LD_LIBRARY_PATH");
     std::string path = shim.parent_path().string();
     if (before != nullptr && *before != '\0')
         path += std::string(":") + before;
-    return Launch({}, {"LD_LIBRARY_PATH=" + path, "LD_PRELOAD=" + shim.filename().string(),
-                       "FLOOD_TEST_TIME=" + std::to_string(seed)});
+    std::vector<std::string> seeded{"LD_LIBRARY_PATH=" + path, "LD_PRELOAD=" + shim.filename().string(),
+                                    "FLOOD_TEST_TIME=" + std::to_string(seed)};
+    seeded.insert(seeded.end(), env.begin(), env.end());
+    return Launch({}, seeded);
 }
 
 int ExitTimeoutMs()

@@ -83,12 +83,12 @@ Child Launch(const std::vector<std::string>& args, const std::vector<std::string
     return Start({}, args, env);
 }
 
-Child LaunchSeeded(unsigned seed)
+Child LaunchSeeded(unsigned seed, const std::vector<std::string>& env)
 {
     return Start({GuestEnvironment, "LD_LIBRARY_PATH=" + Shim.parent_path().string(), GuestEnvironment,
                   "LD_PRELOAD=" + Shim.filename().string(), GuestEnvironment,
                   "FLOOD_TEST_TIME=" + std::to_string(seed)},
-                 {}, {});
+                 {}, env);
 }
 
 int ExitTimeoutMs()

@@ -26,20 +26,29 @@ bool ShowsTheEnd(const Capture& c)
 
 Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen, int slowdown)
 {
-    Capture last = Grab(window);
+    return WaitForFinalFrame(
+        [&window] {
+            Capture now = Grab(window);
+            if (now.w == 0) {
+                const Window again = WaitForWindow(PictureWidth, PictureHeight, GrabEveryMs * 2);
+                if (again != 0)
+                    window = again;
+            }
+            return now;
+        },
+        seen, slowdown);
+}
+
+Capture WaitForFinalFrame(const std::function<Capture()>& grab, std::vector<Statistics>* seen, int slowdown)
+{
+    Capture last = grab();
     int unchanged = 0;
     bool begun = false;
     for (int waited = 0; waited < FloodTimeoutMs * slowdown; waited += GrabEveryMs) {
         if (!begun && waited >= FirstFrameTimeoutMs * slowdown)
             return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(GrabEveryMs));
-        Capture now = Grab(window);
-        if (now.w == 0) {
-            const Window again = WaitForWindow(PictureWidth, PictureHeight, GrabEveryMs * 2);
-            if (again != 0)
-                window = again;
-            continue;
-        }
+        Capture now = grab();
         if (now.w != PictureWidth)
             continue;
         const Statistics s = Parse(ReadText(now));

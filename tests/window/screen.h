@@ -6,6 +6,7 @@
 #include "picture.h"
 #include "xserver.h"
 
+#include <functional>
 #include <vector>
 
 constexpr int GrabEveryMs = 100;
@@ -19,5 +20,7 @@ constexpr int GrabEveryMs = 100;
 // Should `window` vanish (a window of the same size that the video library dropped, taken
 // under load for the demo's), the demo's window is found again and `window` names it.
 Capture WaitForFinalFrame(Window& window, std::vector<Statistics>* seen, int slowdown);
+// The same wait for a picture that `grab` takes, empty (w 0) while it finds none.
+Capture WaitForFinalFrame(const std::function<Capture()>& grab, std::vector<Statistics>* seen, int slowdown);
 
 #endif

@@ -21,8 +21,9 @@ std::string TargetName();
 
 // The demo with `args` and the changes `env` makes to the test's environment (see Spawn).
 Child Launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {});
-// The demo with its calendar time fixed at `seed`, so that it floods a known grid.
-Child LaunchSeeded(unsigned seed);
+// The demo with its calendar time fixed at `seed`, so that it floods a known grid, and
+// the changes `env` makes to the test's environment.
+Child LaunchSeeded(unsigned seed, const std::vector<std::string>& env = {});
 // What the demo started by LaunchSeeded(seed) must show, drawn with its C library's
 // generator.
 Replay ReplaySeeded(unsigned seed);

@@ -280,3 +280,23 @@ void PressKeysAndClick(Window window)
     XTestFakeButtonEvent(Connection, 1, False, CurrentTime);
     XFlush(Connection);
 }
+
+// The pointer first leaves for the screen's far corner: a client that follows it by its
+// crossings (a nested compositor's window) then sees it enter at (x, y).
+void MovePointer(Window window, int x, int y)
+{
+    const Window root = DefaultRootWindow(Connection);
+    const int screen = DefaultScreen(Connection);
+    XWarpPointer(Connection, None, root, 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
+                 DisplayHeight(Connection, screen) - 1);
+    XWarpPointer(Connection, None, window, 0, 0, 0, 0, x, y);
+    XFlush(Connection);
+}
+
+void ClickAt(Window window, int x, int y)
+{
+    MovePointer(window, x, y);
+    XTestFakeButtonEvent(Connection, 1, True, CurrentTime);
+    XTestFakeButtonEvent(Connection, 1, False, CurrentTime);
+    XFlush(Connection);
+}

@@ -49,5 +49,11 @@ bool Iconify(Window window, int timeoutMs);
 bool Restore(Window window, int timeoutMs);
 // Focus, a few key presses and a mouse click, through the XTEST extension.
 void PressKeysAndClick(Window window);
+// Moves the pointer to (x, y) of the window, from outside it: the window's far corner
+// must lie inside the screen.
+void MovePointer(Window window, int x, int y);
+// A click of the first button at (x, y) of the window, through the XTEST extension, the
+// pointer moved there as MovePointer does.
+void ClickAt(Window window, int x, int y);
 
 #endif

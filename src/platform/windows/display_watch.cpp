@@ -7,3 +7,5 @@ bool WatchDisplay()
 }
 
 void CheckDisplay() {}
+
+void CheckConnection() {}

@@ -180,9 +180,11 @@ Child Launch(const std::vector<std::string>& args, const std::vector<std::string
     return StartUnderWine(Program.string(), args, env);
 }
 
-Child LaunchSeeded(unsigned seed)
+Child LaunchSeeded(unsigned seed, const std::vector<std::string>& env)
 {
-    return StartUnderWine(SeededProgram.string(), {}, {"FLOOD_TEST_TIME=" + std::to_string(seed)});
+    std::vector<std::string> seeded{"FLOOD_TEST_TIME=" + std::to_string(seed)};
+    seeded.insert(seeded.end(), env.begin(), env.end());
+    return StartUnderWine(SeededProgram.string(), {}, seeded);
 }
 
 Replay ReplaySeeded(unsigned seed)

@@ -1,0 +1,113 @@
+#include "display.h"
+
+#include <cstddef>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// Under SDL 2's Wayland driver a compositor that has gone is no error the program hears
+// of: the driver turns the failed read into a quit event, which the end phase would take
+// for the user's close; and when the loss is first read outside its event loop (the GL
+// library reads while it presents a frame), the events left queued make the decoration
+// library's dispatch, inside every later event poll, spin for good. So the connection
+// itself is watched: the driver's Unix socket to the compositor, found at the first
+// check (the window is open by then) by the socket file that it leads to, and asked
+// without waiting, before each frame is shown and around each read of events, whether
+// the compositor has hung up.
+//
+// The socket is found the way libwayland names it: WAYLAND_DISPLAY, a path or a name in
+// XDG_RUNTIME_DIR, "wayland-0" when unset. A connection handed over by the compositor
+// (WAYLAND_SOCKET) leads to no socket file and is not watched.
+
+// ---- constants -------------------------------------------------------------------
+static constexpr const char* WaylandDriver = "wayland";
+static constexpr const char* DefaultName = "wayland-0";
+static constexpr const char* NameVariable = "WAYLAND_DISPLAY";
+static constexpr const char* RuntimeVariable = "XDG_RUNTIME_DIR";
+static constexpr int DriverNameSize = 32;
+static constexpr std::size_t SocketPathSize = sizeof(sockaddr_un::sun_path);
+// The library connects as the window opens, among the program's first few descriptors.
+static constexpr int DescriptorsSearched = 1024;
+static constexpr short HungUp = POLLHUP | POLLRDHUP | POLLERR | POLLNVAL;
+static constexpr int NotLookedFor = -2;
+static constexpr int NotWatched = -1;
+static constexpr const char* LostLine = "flood: lost the connection to the Wayland display %s\n";
+
+// ---- state -----------------------------------------------------------------------
+static int Connection = NotLookedFor;  // the socket's descriptor once found
+static const char* DisplayName = nullptr;
+
+// ---- the connection --------------------------------------------------------------
+static bool UsesWayland()
+{
+    char driver[DriverNameSize];
+    return SDL_VideoDriverName(driver, DriverNameSize) != nullptr && std::strcmp(driver, WaylandDriver) == 0;
+}
+
+// The compositor's socket file into `path`, as libwayland forms it; false when it forms
+// none.
+static bool SocketPath(const char* name, char (&path)[SocketPathSize])
+{
+    const char* runtime = std::getenv(RuntimeVariable);
+    int length = 0;
+    if (name[0] == '/')
+        length = std::snprintf(path, sizeof path, "%s", name);
+    else if (runtime != nullptr && runtime[0] == '/')
+        length = std::snprintf(path, sizeof path, "%s/%s", runtime, name);
+    else
+        return false;
+    return length > 0 && static_cast<std::size_t>(length) < sizeof path;
+}
+
+// Whether `fd` is a Unix socket connected to the socket file `path`: the peer's name is
+// the path the compositor bound, which may be another name of the same file.
+static bool LeadsTo(int fd, const char* path)
+{
+    sockaddr_un peer{};
+    socklen_t size = sizeof peer;
+    if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sun_family != AF_UNIX)
+        return false;
+    if (size <= offsetof(sockaddr_un, sun_path) || peer.sun_path[0] == '\0')
+        return false;  // an unnamed or abstract peer
+    peer.sun_path[SocketPathSize - 1] = '\0';
+    if (std::strcmp(peer.sun_path, path) == 0)
+        return true;
+    struct stat bound {};
+    struct stat named {};
+    return stat(peer.sun_path, &bound) == 0 && stat(path, &named) == 0 && bound.st_dev == named.st_dev &&
+           bound.st_ino == named.st_ino;
+}
+
+static int FindConnection()
+{
+    if (!UsesWayland())
+        return NotWatched;
+    const char* set = std::getenv(NameVariable);
+    DisplayName = set != nullptr ? set : DefaultName;
+    char path[SocketPathSize];
+    if (!SocketPath(DisplayName, path))
+        return NotWatched;
+    for (int fd = 0; fd < DescriptorsSearched; ++fd)
+        if (LeadsTo(fd, path))
+            return fd;
+    return NotWatched;
+}
+
+// ---- the check -------------------------------------------------------------------
+void CheckConnection()
+{
+    if (Connection == NotLookedFor)
+        Connection = FindConnection();
+    if (Connection == NotWatched)
+        return;
+    pollfd socket{Connection, POLLRDHUP, 0};
+    if (poll(&socket, 1, 0) > 0 && (socket.revents & HungUp) != 0) {
+        std::fprintf(stderr, LostLine, DisplayName);
+        _exit(EXIT_FAILURE);
+    }
+}

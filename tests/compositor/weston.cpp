@@ -1,0 +1,216 @@
+#include "weston.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+#ifndef FLOOD_WESTON
+#error "FLOOD_WESTON names the weston program"
+#endif
+
+namespace {
+
+// ---- constants -------------------------------------------------------------------
+// The output leaves a margin of the tests' X screen (1024 x 768, private_xserver.cpp)
+// outside it, where a click's pointer comes from (ClickAt), and holds the demo's window
+// with its title bar below the desktop's panel.
+constexpr int OutputWidth = 1000;
+constexpr int OutputHeight = 720;
+constexpr int StartTimeoutMs = 20000;
+constexpr int HelpTimeoutMs = 10000;
+constexpr int EndTimeoutMs = 10000;
+constexpr int PollMs = 50;
+constexpr const char* SocketName = "flood-test";
+constexpr const char* LogName = "weston.log";
+constexpr const char* OutputName = "weston.out";
+// What Weston's log says once its Xwayland can take clients, the display following.
+constexpr const char* XwaylandLine = "xserver listening on display ";
+// Where the pointer waits, over the desktop's panel, whose launchers lie at its ends:
+// Weston draws it into the output, and it must not cover the demo's picture.
+constexpr int ParkedX = OutputWidth / 2;
+constexpr int ParkedY = 0;
+// Where the close button's middle lies, left of the picture's right edge and above its
+// top: on the title bars of Weston's own frame for an X window and of the decoration
+// library's cairo plugin, then on the taller header bar of its GTK plugin. Each is
+// clicked in turn until the window goes, far enough apart not to make a double click.
+struct Offset {
+    int fromRight;
+    int above;
+};
+constexpr Offset CloseButtons[] = {{15, 12}, {20, 20}};
+constexpr int CloseWaitMs = 1000;
+
+// ---- the command line --------------------------------------------------------------
+// What `weston --help` says, which lists the options of the version installed.
+std::string Help()
+{
+    Child help = Spawn({FLOOD_WESTON, "--help"}, {}, Streams{Stream::Piped, Stream::Piped, ""});
+    std::string said;
+    int status = 0;
+    if (help.pid <= 0 || !WaitForExitReading(help, HelpTimeoutMs, &status, &said))
+        said.clear();
+    Stop(help);
+    return said;
+}
+
+// Weston 10 names its backends by their modules and loads Xwayland with --xwayland;
+// later ones name them x11, headless, ..., and take the renderer with --renderer. Each
+// option is the form that the installed Weston's help lists.
+std::vector<std::string> Command(const std::string& runtimeDir)
+{
+    const std::string help = Help();
+    const auto lists = [&help](const char* option) { return help.find(option) != std::string::npos; };
+    std::vector<std::string> command{FLOOD_WESTON};
+    command.push_back(lists("x11-backend.so") ? "--backend=x11-backend.so" : "--backend=x11");
+    command.push_back(lists("--renderer") ? "--renderer=pixman" : "--use-pixman");
+    command.push_back(lists("--xwayland") ? "--xwayland" : "--modules=xwayland.so");
+    command.insert(command.end(), {std::string("--socket=") + SocketName, "--width=" + std::to_string(OutputWidth),
+                                   "--height=" + std::to_string(OutputHeight), "--idle-time=0", "--no-config",
+                                   "--log=" + runtimeDir + "/" + LogName});
+    return command;
+}
+
+// ---- start-up ----------------------------------------------------------------------
+template <typename Ready>
+bool PollUntil(Ready ready, int timeoutMs)
+{
+    for (int waited = 0; waited < timeoutMs; waited += PollMs) {
+        if (ready())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(PollMs));
+    }
+    return false;
+}
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+// The display that the log names for Xwayland; empty until it does.
+std::string XwaylandDisplay(const std::string& log)
+{
+    const std::size_t at = log.find(XwaylandLine);
+    if (at == std::string::npos)
+        return "";
+    const std::size_t from = at + std::string(XwaylandLine).size();
+    const std::size_t end = log.find('\n', from);
+    return end == std::string::npos ? "" : log.substr(from, end - from);
+}
+
+std::string Failed(Weston* weston, const std::string& what)
+{
+    const std::string log = Slurp(weston->runtimeDir + "/" + LogName) + Slurp(weston->runtimeDir + "/" + OutputName);
+    StopWeston(weston);
+    return what + "; Weston said:\n" + log;
+}
+
+}  // namespace
+
+std::string StartWeston(Weston* weston)
+{
+    char folder[] = "/tmp/flood-weston-XXXXXX";  // short: a socket's path has 108 bytes
+    if (mkdtemp(folder) == nullptr)
+        return "could not make Weston's runtime folder";
+    weston->runtimeDir = folder;
+    weston->socket = SocketName;
+    weston->process = Spawn(Command(weston->runtimeDir), {"XDG_RUNTIME_DIR=" + weston->runtimeDir},
+                            Streams{Stream::File, Stream::File, weston->runtimeDir + "/" + OutputName});
+    if (weston->process.pid <= 0)
+        return Failed(weston, "could not start " FLOOD_WESTON " (package weston)");
+    const std::string socket = weston->runtimeDir + "/" + SocketName;
+    const bool up = PollUntil(
+        [&] {
+            weston->xwayland = XwaylandDisplay(Slurp(weston->runtimeDir + "/" + LogName));
+            return std::filesystem::exists(socket) && !weston->xwayland.empty();
+        },
+        StartTimeoutMs);
+    if (!up)
+        return Failed(weston, "Weston made no socket or no Xwayland display in time");
+    weston->output = WaitForWindow(OutputWidth, OutputHeight, StartTimeoutMs);
+    if (weston->output == 0)
+        return Failed(weston, "Weston's output window did not appear");
+    MovePointer(weston->output, ParkedX, ParkedY);
+    return "";
+}
+
+void KillWeston(Weston* weston, int signal)
+{
+    if (weston->process.pid <= 0)
+        return;
+    kill(weston->process.pid, signal);
+    int status = 0;
+    WaitForExit(weston->process, EndTimeoutMs, &status);
+}
+
+void StopWeston(Weston* weston)
+{
+    StopGroup(weston->process);
+    if (!weston->runtimeDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(weston->runtimeDir, ignored);
+    }
+    weston->runtimeDir.clear();
+}
+
+std::vector<std::string> SessionEnvironment(const Weston& weston)
+{
+    return {"XDG_RUNTIME_DIR=" + weston.runtimeDir, "WAYLAND_DISPLAY=" + weston.socket, "DISPLAY=" + weston.xwayland};
+}
+
+Placed FindDemo(const Capture& output)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = 0; y < output.h; ++y)
+        for (int x = 0; x < output.w; ++x)
+            if (Classify(output.At(x, y)) == Ink::Red) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Placed placed;
+    placed.found = right >= 0 && right - left + 1 == PictureWidth && bottom - top + 1 == PictureHeight;
+    placed.x = left;
+    placed.y = top;
+    return placed;
+}
+
+Capture GrabDemo(const Weston& weston)
+{
+    const Capture output = Grab(weston.output);
+    const Placed at = FindDemo(output);
+    Capture demo;
+    if (!at.found)
+        return demo;
+    demo.w = PictureWidth;
+    demo.h = PictureHeight;
+    demo.pixels.reserve(static_cast<std::size_t>(PictureWidth) * PictureHeight);
+    for (int y = 0; y < PictureHeight; ++y)
+        for (int x = 0; x < PictureWidth; ++x)
+            demo.pixels.push_back(output.At(at.x + x, at.y + y));
+    return demo;
+}
+
+bool ClickClose(const Weston& weston)
+{
+    const Placed at = FindDemo(Grab(weston.output));
+    if (!at.found)
+        return false;
+    for (const Offset& button : CloseButtons) {
+        ClickAt(weston.output, at.x + PictureWidth - button.fromRight, at.y - button.above);
+        if (PollUntil([&weston] { return GrabDemo(weston).w == 0; }, CloseWaitMs))
+            return true;
+    }
+    return false;
+}
