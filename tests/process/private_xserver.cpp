@@ -6,8 +6,13 @@
 
 namespace {
 constexpr int StartTimeoutMs = 20000;
-// Xvfb writes the number of the display it took to its standard output, the pipe here.
-constexpr const char* Command[] = {"Xvfb", "-displayfd", "1", "-screen", "0", "1024x768x24", "-nolisten", "tcp"};
+// Xvfb writes the number of the display it took to its standard output, the pipe here,
+// once it listens. Without -noreset it resets when its last client leaves, and the reset
+// drops every connection whose setup it has not yet answered: SDL 1.2's X11 driver opens
+// and closes a probe connection and at once opens its own, which a loaded machine lets
+// arrive before the server has seen the probe go, and the demo cannot open its window.
+constexpr const char* Command[] = {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24",
+                                   "-nolisten", "tcp"};
 }  // namespace
 
 std::string StartPrivateXServer(Child* server, std::string* display)
