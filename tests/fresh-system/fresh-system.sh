@@ -27,6 +27,8 @@
 #   times     its total time in seconds and the times of the "==> [time]" lines
 #   failures  the lines of failed tests and their messages, from the log
 #
+# A copy trusts the certificate authorities that this machine's admin added (those in
+# /usr/local/share/ca-certificates), as an installed system on the same network would.
 # The copy is entered with pivot_root in mount, PID, UTS and IPC namespaces of its own,
 # not with chroot: the kernel refuses a chrooted process a user namespace, which a real
 # system grants (and Chromium's sandbox uses). The mounts live in the run's own mount
@@ -44,6 +46,8 @@ ROOT_CLONE="/root/my flood"
 # Where the bundle of the commit lies in the copy: the clone's origin.
 BUNDLE_PATH=/srv/flood.bundle
 BUNDLE_BRANCH=main
+# Where Debian keeps the certificate authorities that an admin adds.
+LOCAL_AUTHORITIES=/usr/local/share/ca-certificates
 # The releases and users of a matrix, in the order of its CPUS arguments.
 MATRIX_RUNS=("bookworm user" "bookworm root" "trixie user" "trixie root")
 # What a run's environment holds, as a login would set it.
@@ -149,6 +153,12 @@ prepare_copy() {
     echo "$host" > "$root/etc/hostname"
     printf '127.0.0.1\tlocalhost\n127.0.1.1\t%s\n::1\tlocalhost ip6-localhost ip6-loopback\n' \
         "$host" > "$root/etc/hosts"
+    # The certificate authorities that this machine's admin added (a network that
+    # inspects TLS has one), so that the system reaches the registries as this one does.
+    if compgen -G "$LOCAL_AUTHORITIES/*.crt" > /dev/null; then
+        cp "$LOCAL_AUTHORITIES"/*.crt "$root$LOCAL_AUTHORITIES/"
+        chroot "$root" update-ca-certificates > /dev/null
+    fi
     chroot "$root" useradd --create-home --shell /bin/bash --groups sudo "$USER_NAME"
     echo "$USER_NAME ALL=(ALL) NOPASSWD: ALL" > "$root/etc/sudoers.d/$USER_NAME"
     chmod 440 "$root/etc/sudoers.d/$USER_NAME"
@@ -177,8 +187,10 @@ run_one() {
     } > "$out/about"
     start=$SECONDS
     status=0
+    # The run's own copy of this script enters the system.
+    cp "$0" "$out/fresh-system.sh"
     taskset -c "$cpus" unshare --mount --pid --fork --uts --ipc --propagation private \
-        bash "$0" __inside "$root" "$who" "$release" < /dev/null > "$out/log" 2>&1 || status=$?
+        bash "$out/fresh-system.sh" __inside "$root" "$who" "$release" < /dev/null > "$out/log" 2>&1 || status=$?
     echo "$status" > "$out/status"
     summarise "$out" "$((SECONDS - start))"
     if [ -n "$(mounts_below "$root")" ]; then
@@ -198,9 +210,13 @@ summarise() {
         echo "total $taken s ($((taken / 60)) min $((taken % 60)) s), status $(cat "$out/status")"
         grep -a '^==> \[' "$out/log" || true
     } > "$out/times"
-    # ctest's failed tests and gtest's failures, and the lines that a test script fails with.
-    grep -a -n -E '\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|Failed  |\[  FAILED  \]|^FAIL|: Failure$|failed|error:|The following tests FAILED' \
-        "$out/log" > "$out/failures" || true
+    # ctest's list of failed tests, and the lines that failed tests said why with: gtest's
+    # failures and a test script's FAIL lines, each with its line number in the log.
+    awk '/The following tests FAILED:/ { list = 1; print NR ": " $0; next }
+         list && /^[ \t]+[0-9]+ - / { print NR ": " $0; next }
+         { list = 0 }
+         /\*\*\*Failed|\*\*\*Timeout|\*\*\*Exception|\(Failed\)|\[  FAILED  \]|^FAIL|: Failure$|^fresh-system: the command/ { print NR ": " $0 }' \
+        "$out/log" > "$out/failures"
 }
 
 # In the run's namespaces, as their PID 1: mounts what an installed system has, enters the
@@ -272,16 +288,22 @@ matrix() {
     for i in 0 1 2 3; do
         dir=$(tail -n 1 "${outs[i]}")
         echo "---- ${MATRIX_RUNS[$i]}: $dir"
-        cat "$dir/about" "$dir/times" 2>/dev/null || cat "${outs[i]}"
+        cat "$dir/about" "$dir/times" "$dir/failures" 2>/dev/null || cat "${outs[i]}"
         rm -f "${outs[i]}"
     done
     return "$status"
 }
 
-case ${1:-} in
-    base) [ $# -eq 2 ] || fail "base RELEASE"; make_base "$2" ;;
-    run) [ $# -ge 4 ] || fail "run RELEASE user|root CPUS [COMMIT [REPO]]"; shift; run_one "$@" ;;
-    matrix) shift; [ $# -ge 5 ] || fail "matrix COMMIT [REPO] CPUS CPUS CPUS CPUS"; matrix "$@" ;;
-    __inside) shift; inside "$@" ;;
-    *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
-esac
+main() {
+    case ${1:-} in
+        base) [ $# -eq 2 ] || fail "base RELEASE"; make_base "$2" ;;
+        run) [ $# -ge 4 ] || fail "run RELEASE user|root CPUS [COMMIT [REPO]]"; shift; run_one "$@" ;;
+        matrix) shift; [ $# -ge 5 ] || fail "matrix COMMIT [REPO] CPUS CPUS CPUS CPUS"; matrix "$@" ;;
+        __inside) shift; inside "$@" ;;
+        *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
+    esac
+}
+
+# On one line, so that bash has read all of this file before it runs any of it: a run
+# goes on unharmed when the file changes under it (a checkout of another commit, say).
+main "$@"; exit
