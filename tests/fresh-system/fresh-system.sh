@@ -17,6 +17,8 @@
 #
 # FRESH_SYSTEM_COMMAND, when set, is run in the clone instead of the test command (by
 # bash, as the user or as root): to look at the system that a run gets, say.
+# FRESH_SYSTEM_ENTER=chroot enters the copy with chroot instead, which denies it user
+# namespaces, as a container or a hardened kernel may.
 #
 # Needs root and mmdebstrap (apt-get install mmdebstrap). The mirrors are those of this
 # machine's apt sources, with the release's suites. Everything lies under FRESH_SYSTEM_DIR
@@ -183,7 +185,7 @@ run_one() {
     make_bundle "$repo" "$commit" "$out/flood.bundle"
     prepare_copy "$release" "$root" "$out/flood.bundle"
     {
-        echo "release $release, run by $who on cores $cpus, commit $commit"
+        echo "release $release, run by $who on cores $cpus, commit $commit, entered with ${FRESH_SYSTEM_ENTER:-pivot_root}"
     } > "$out/about"
     start=$SECONDS
     status=0
@@ -220,9 +222,10 @@ summarise() {
 }
 
 # In the run's namespaces, as their PID 1: mounts what an installed system has, enters the
-# copy with pivot_root and runs the test command, as the user or as root.
+# copy (with pivot_root, or with chroot where FRESH_SYSTEM_ENTER=chroot) and runs the test
+# command there.
 inside() {
-    local root=$1 who=$2 release=$3 status=0 clone home command umount path
+    local root=$1 who=$2 release=$3 umount
     umount=$(command -v umount)
     mount --make-rprivate /
     mount --bind "$root" "$root"
@@ -236,6 +239,12 @@ inside() {
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/dev/shm"
     mount -t tmpfs -o mode=1777,nosuid,nodev tmpfs "$root/tmp"
     hostname "fresh-$release"
+    if [ "${FRESH_SYSTEM_ENTER:-pivot_root}" = chroot ]; then
+        # As a chroot does it, without user namespaces: to see what a system that denies
+        # them does (a container, a chroot, a hardened kernel).
+        cp "$0" "$root/run/fresh-system.sh"
+        exec chroot "$root" /bin/bash /run/fresh-system.sh __enter "$who"
+    fi
     cd "$root"
     mkdir -p .old-root
     pivot_root . .old-root
@@ -243,8 +252,15 @@ inside() {
     # The system may have no umount (Debian's mount is not essential): this machine's.
     "/.old-root$umount" -l /.old-root
     rmdir /.old-root
+    enter "$who"
+}
+
+# In the system: clones the bundle and runs the test command, as the user or as root.
+enter() {
+    local who=$1 status=0 clone home command path
     export PATH=$ROOT_PATH
-    echo "fresh-system: $(. /etc/os-release && echo "$PRETTY_NAME"), $(nproc) cores, as $who"
+    echo "fresh-system: $(. /etc/os-release && echo "$PRETTY_NAME"), $(nproc) cores, as $who," \
+        "entered with ${FRESH_SYSTEM_ENTER:-pivot_root}"
     for path in / /tmp /dev/shm /home /root; do
         echo "fresh-system: $path lies on $(findmnt -rn -o FSTYPE -T "$path" | tail -n 1)"
     done
@@ -300,6 +316,7 @@ main() {
         run) [ $# -ge 4 ] || fail "run RELEASE user|root CPUS [COMMIT [REPO]]"; shift; run_one "$@" ;;
         matrix) shift; [ $# -ge 5 ] || fail "matrix COMMIT [REPO] CPUS CPUS CPUS CPUS"; matrix "$@" ;;
         __inside) shift; inside "$@" ;;
+        __enter) shift; enter "$@" ;;
         *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
     esac
 }
