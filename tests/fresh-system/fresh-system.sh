@@ -10,10 +10,12 @@
 #   fresh-system.sh run RELEASE user|root CPUS [COMMIT [REPO]]
 #       runs the test command once on a fresh copy of the base, pinned to the cores CPUS
 #       (taskset's list, e.g. 7,8), on COMMIT (default HEAD) of the repository REPO
-#       (default the one holding this script); prints the folder of its results
+#       (default the one holding this script); prints the folder of its results, and
+#       exits with the command's status
 #   fresh-system.sh matrix COMMIT [REPO] CPUS CPUS CPUS CPUS
 #       the four runs (bookworm user, bookworm root, trixie user, trixie root) side by
-#       side, each on its own cores, then a summary of them
+#       side, each on its own cores, then a summary of them (also kept in
+#       results/matrix-COMMIT-TIME.txt); fails when one of them failed
 #
 # FRESH_SYSTEM_COMMAND, when set, is run in the clone instead of the test command (by
 # bash, as the user or as root): to look at the system that a run gets, say.
@@ -159,7 +161,9 @@ prepare_copy() {
     # inspects TLS has one), so that the system reaches the registries as this one does.
     if compgen -G "$LOCAL_AUTHORITIES/*.crt" > /dev/null; then
         cp "$LOCAL_AUTHORITIES"/*.crt "$root$LOCAL_AUTHORITIES/"
-        chroot "$root" update-ca-certificates > /dev/null
+        chroot "$root" update-ca-certificates > "$root.authorities.log" 2>&1 ||
+            { cat "$root.authorities.log" >&2; fail "update-ca-certificates failed in $root"; }
+        rm -f "$root.authorities.log"
     fi
     chroot "$root" useradd --create-home --shell /bin/bash --groups sudo "$USER_NAME"
     echo "$USER_NAME ALL=(ALL) NOPASSWD: ALL" > "$root/etc/sudoers.d/$USER_NAME"
@@ -203,6 +207,7 @@ run_one() {
     fi
     rm -f "$out/flood.bundle"
     echo "$out"
+    return "$status"
 }
 
 # Writes OUT/times and OUT/failures from OUT/log; SECONDS_TAKEN is the whole run's.
@@ -283,7 +288,7 @@ enter() {
 }
 
 matrix() {
-    local commit=$1 repo='' pids=() outs=() cpus=() i status=0 release who dir
+    local commit=$1 repo='' pids=() outs=() cpus=() i status=0 release who dir summary
     shift
     [ $# -eq 4 ] || { repo=$1; shift; }
     [ $# -eq 4 ] || fail "matrix COMMIT [REPO] CPUS CPUS CPUS CPUS"
@@ -301,12 +306,14 @@ matrix() {
     for i in 0 1 2 3; do
         wait "${pids[i]}" || status=1
     done
+    summary=$FRESH_SYSTEM_DIR/results/matrix-$(git -C "$repo" rev-parse --short "$commit")-$(date -u +%Y%m%dT%H%M%S).txt
     for i in 0 1 2 3; do
         dir=$(tail -n 1 "${outs[i]}")
         echo "---- ${MATRIX_RUNS[$i]}: $dir"
         cat "$dir/about" "$dir/times" "$dir/failures" 2>/dev/null || cat "${outs[i]}"
         rm -f "${outs[i]}"
-    done
+    done | tee "$summary"
+    echo "this summary is in $summary"
     return "$status"
 }
 
