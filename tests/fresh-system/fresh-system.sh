@@ -28,7 +28,7 @@
 # copy, removed when the run ends; results/NAME, what a run leaves:
 #   log       all that the command printed, stdout and stderr
 #   status    its exit status
-#   times     its total time in seconds and the times of the "==> [time]" lines
+#   times     its total time, the "==> [time]" lines, each step's time, ctest's totals
 #   failures  the lines of failed tests and their messages, from the log
 #
 # A copy trusts the certificate authorities that this machine's admin added (those in
@@ -216,6 +216,17 @@ summarise() {
     {
         echo "total $taken s ($((taken / 60)) min $((taken % 60)) s), status $(cat "$out/status")"
         grep -a '^==> \[' "$out/log" || true
+        echo "each step's time, till the next step's line:"
+        awk '/^==> \[/ {
+                 stamp = $0; sub(/^==> \[/, "", stamp); sub(/\].*/, "", stamp)
+                 if (stamp ~ / min /) { split(stamp, part, / min /); at = part[1] * 60 + part[2] }
+                 else at = stamp + 0
+                 what = $0; sub(/^==> \[[^]]*\] /, "", what); sub(/ \(.*|:.*/, "", what)
+                 if (count++) printf "%6d s  %s\n", at - last, step
+                 step = what; last = at
+             }
+             END { if (count) printf "  from %d s  %s\n", last, step }' "$out/log"
+        grep -a 'Total Test time' "$out/log" | sed 's/^/ctest: /' || true
     } > "$out/times"
     # ctest's list of failed tests, and the lines that failed tests said why with: gtest's
     # failures and a test script's FAIL lines, each with its line number in the log.
