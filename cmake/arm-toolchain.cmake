@@ -1,8 +1,10 @@
 # Cross-builds the program for one of Debian's ARM architectures, FLOOD_DEBIAN_ARCH (the
 # arch line of scripts/needs.txt), with Debian's cross toolchain
 # (crossbuild-essential-<arch>), against that architecture's SDL 1.2, which multiarch
-# installs beside the host's. Its programs, the unit tests among them, run on the host
-# under qemu-user. The presets of the architectures' names give the architecture:
+# installs beside the host's. The unit tests of such a build run on the host under
+# qemu-user, through the emulator that the tests' own CMake gives them
+# (tests/arm/target): the program and its package need none. The presets of the
+# architectures' names give the architecture:
 #
 #   cmake --preset arm64      (cmake -DFLOOD_DEBIAN_ARCH=arm64 --toolchain cmake/arm-toolchain.cmake)
 #
@@ -35,18 +37,15 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES FLOOD_DEBIAN_ARCH)
 
 flood_arm_names(${FLOOD_DEBIAN_ARCH})
 if(NOT FLOOD_ARM_TRIPLET)
-  message(FATAL_ERROR "dpkg-architecture cannot name the architecture '${FLOOD_DEBIAN_ARCH}' (package dpkg-dev)")
+  # What brings dpkg-architecture is the table of needs', read only to say so.
+  include(${CMAKE_CURRENT_LIST_DIR}/suites.cmake)
+  flood_need_remedy(remedy program:dpkg-architecture)
+  message(FATAL_ERROR "dpkg-architecture cannot name the architecture '${FLOOD_DEBIAN_ARCH}' (${remedy})")
 endif()
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${FLOOD_ARM_CPU})
 set(CMAKE_C_COMPILER ${FLOOD_ARM_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${FLOOD_ARM_TRIPLET}-g++)
-# The loader and the libraries of the architecture are found through multiarch, so qemu
-# needs neither -L nor binfmt. The test programs run through tests/arm/target/qemu-run.sh,
-# under which they can also start themselves afresh, as the death tests do.
-cmake_path(SET FLOOD_ARM_QEMU_RUN NORMALIZE "${CMAKE_CURRENT_LIST_DIR}/../tests/arm/target/qemu-run.sh")
-set(CMAKE_CROSSCOMPILING_EMULATOR ${FLOOD_ARM_QEMU_RUN} --start ${FLOOD_ARM_QEMU})
-
 # pkg-config must see the architecture's sdl.pc alone: with its default path it would
 # find the host's.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/${FLOOD_ARM_TRIPLET}/pkgconfig:/usr/share/pkgconfig")

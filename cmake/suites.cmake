@@ -93,6 +93,24 @@ function(flood_packages_named out)
   set(${out} "packages ${first} and ${last}" PARENT_SCOPE)
 endfunction()
 
+# What brings THING of the table (program:NAME, header:PATH...), worded as
+# flood_packages_named words it: the packages of its first line; empty when no line
+# names it. For what stops configure outside a suite, such as a toolchain's tool.
+function(flood_need_remedy out thing)
+  get_property(count GLOBAL PROPERTY FLOOD_NEED_COUNT)
+  set(${out} "" PARENT_SCOPE)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    get_property(named GLOBAL PROPERTY FLOOD_NEED_${index}_THING)
+    if(named STREQUAL thing)
+      get_property(packages GLOBAL PROPERTY FLOOD_NEED_${index}_PACKAGES)
+      flood_packages_named(remedy ${packages})
+      set(${out} "${remedy}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+endfunction()
+
 # The cache entry's name for a thing of the table: FLOOD_ and the name in capitals, '+'
 # as X and other signs as _.
 function(flood_need_variable name out)

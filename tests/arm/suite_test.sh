@@ -9,7 +9,9 @@
 #     configure with that line;
 #   - a build of another version: the line names this version's package alone;
 #   - an emulator that fails on the build's probe: AUTO names its own first error line,
-#     for each architecture.
+#     for each architecture;
+#   - the ARM build's toolchain with a dpkg-architecture that cannot name the
+#     architecture: configure stops, naming the package that the table gives for it.
 # The other optional suites stay off, the E2E suite among them: the ARM suites need it,
 # so their line names it too, and no ARM program is ever set up here.
 # Usage: suite_test.sh CMAKE SOURCE_DIR VERSION ARCH...
@@ -88,4 +90,17 @@ for arch in "${architectures[@]}"; do
     [ "$(cat "$work/qemu-guest$arch.ran")" = "$work/build-$arch/flood-probe" ] ||
         fail "qemu-guest$arch was not given the build's probe alone: $(cat "$work/qemu-guest$arch.ran")"
 done
-echo "the ARM suites (${architectures[*]}) say how to enable their architecture and make their build, and stop configure when required"
+# The ARM build's toolchain, where dpkg-architecture cannot name the architecture, stops
+# configure and names what brings it as the table of needs says: here a table whose line
+# for it names a package of its own.
+sed -E 's/^(need .* program:dpkg-architecture +).*/\1dpkg-dev-of-the-table/' "$source/scripts/needs.txt" \
+    > "$work/needs.txt"
+grep -q ' dpkg-dev-of-the-table$' "$work/needs.txt" || fail "the table has no line for program:dpkg-architecture"
+mkdir "$work/bin-unnamed"
+fake bin-unnamed/dpkg-architecture 'echo "dpkg-architecture: unknown architecture" >&2; exit 2'
+if configure_path=$work/bin-unnamed configure toolchain-unnamed --toolchain "$source/cmake/arm-toolchain.cmake" \
+        -DFLOOD_DEBIAN_ARCH="$first" -DFLOOD_NEEDS_TABLE="$work/needs.txt"; then
+    fail "the toolchain went on with an architecture that dpkg-architecture cannot name"
+fi
+expect_in toolchain-unnamed "dpkg-architecture cannot name the architecture '$first' (package dpkg-dev-of-the-table)"
+echo "the ARM suites (${architectures[*]}) say how to enable their architecture and make their build, and stop configure when required; the toolchain names what brings dpkg-architecture"

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The ARM builds' emulator (CMAKE_CROSSCOMPILING_EMULATOR): runs an ARM program under
+# The ARM builds' test emulator (CMAKE_CROSSCOMPILING_EMULATOR): runs an ARM program under
 # qemu-user so that it can start itself afresh, as GoogleTest's death tests do, by
 # running its argv[0]. Without binfmt the kernel cannot run an ARM program, so qemu gives
 # the program this script as its argv[0], and the script starts it under qemu again.
