@@ -21,7 +21,7 @@
 # What it looks for first is in the table of needs (scripts/needs.txt): each program,
 # header and python3 module of the lines whose FOR names the suite (or one KEY), found into
 # its cache entry, and, where it is missing, named with its packages. WITH replaces each
-# WORD in those lines (ARCH=armhf). Then, each clause in turn:
+# WORD, in capitals, in those lines (ARCH=armhf). Then, each clause in turn:
 #   REQUIRES  suites declared before, which must be on
 #   CHECK     a command that must succeed, once every tool is found
 #   BUILD     the FILEs that a preset's workflow makes in the folder that the cache entry
@@ -43,37 +43,48 @@ include_guard(GLOBAL)
 set(FLOOD_SUITE_STATES AUTO ON OFF)
 set(FLOOD_SUITES AUTO CACHE STRING "The first value of every optional suite's option: AUTO, ON or OFF")
 set_property(CACHE FLOOD_SUITES PROPERTY STRINGS ${FLOOD_SUITE_STATES})
-cmake_path(SET needs_table NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/needs.txt)
-set(FLOOD_NEEDS_TABLE ${needs_table} CACHE FILEPATH "The table of needs that the suites look through")
+# The project's own table, which the set-up installs from; the suites' is that one too
+# but where a test gives a table of its own.
+cmake_path(SET FLOOD_OWN_NEEDS_TABLE NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/needs.txt)
+set(FLOOD_NEEDS_TABLE ${FLOOD_OWN_NEEDS_TABLE} CACHE FILEPATH "The table of needs that the suites look through")
 set(FLOOD_SUITE_CLAUSES REQUIRES CHECK BUILD FILE PROBE)
 
+# The table's one reader, which also words what brings a thing (scripts/lib/needs.sh).
+cmake_path(SET FLOOD_NEEDS_READER NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/needs.sh)
+
+# Runs the table's reader with the arguments given (its command, the table, a thing) into
+# `out`; a table that it cannot read stops configure with what it said.
+function(flood_needs_run out)
+  execute_process(COMMAND bash ${FLOOD_NEEDS_READER} ${ARGN}
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE said ERROR_VARIABLE error)
+  if(failed)
+    string(STRIP "${error}" error)
+    message(FATAL_ERROR "${error}")
+  endif()
+  set(${out} "${said}" PARENT_SCOPE)
+endfunction()
+
 # Reads the table of needs once: its "need" lines into the global properties
-# FLOOD_NEED_<n>_FOR, _THING and _PACKAGES (n from 0 to FLOOD_NEED_COUNT - 1), and its
-# ARM architectures into FLOOD_ARM_ARCHITECTURES.
+# FLOOD_NEED_<n>_FOR, _THING and _REMEDY (n from 0 to FLOOD_NEED_COUNT - 1; the remedy
+# "package P" or "packages P and Q"), and its ARM architectures into
+# FLOOD_ARM_ARCHITECTURES.
 function(flood_needs_read)
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FLOOD_NEEDS_TABLE})
-  file(STRINGS ${FLOOD_NEEDS_TABLE} lines)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${FLOOD_NEEDS_TABLE} ${FLOOD_NEEDS_READER})
+  flood_needs_run(records suites ${FLOOD_NEEDS_TABLE})
+  string(REPLACE "\n" ";" records "${records}")
   set(count 0)
-  foreach(line IN LISTS lines)
-    string(REGEX REPLACE "#.*" "" line "${line}")
-    string(STRIP "${line}" line)
-    if(line STREQUAL "")
-      continue()
-    endif()
-    separate_arguments(words UNIX_COMMAND "${line}")
-    list(POP_FRONT words kind)
+  foreach(record IN LISTS records)
+    string(REPLACE "\t" ";" fields "${record}")
+    list(POP_FRONT fields kind)
     if(kind STREQUAL "arch")
-      set_property(GLOBAL PROPERTY FLOOD_ARM_ARCHITECTURES ${words})
+      set_property(GLOBAL PROPERTY FLOOD_ARM_ARCHITECTURES ${fields})
     elseif(kind STREQUAL "need")
-      list(LENGTH words length)
-      if(length LESS 3)
-        message(FATAL_ERROR "${FLOOD_NEEDS_TABLE}: '${line}' is not 'need FOR THING PACKAGE...'")
-      endif()
-      list(POP_FRONT words for thing)
+      list(POP_FRONT fields for thing remedy)
       string(REPLACE "," ";" for "${for}")
       set_property(GLOBAL PROPERTY FLOOD_NEED_${count}_FOR ${for})
       set_property(GLOBAL PROPERTY FLOOD_NEED_${count}_THING "${thing}")
-      set_property(GLOBAL PROPERTY FLOOD_NEED_${count}_PACKAGES ${words})
+      set_property(GLOBAL PROPERTY FLOOD_NEED_${count}_REMEDY "${remedy}")
       math(EXPR count "${count} + 1")
     endif()
   endforeach()
@@ -81,16 +92,14 @@ function(flood_needs_read)
 endfunction()
 flood_needs_read()
 
-# "package P" or "packages P, Q and R", for the packages given.
-function(flood_packages_named out)
-  list(LENGTH ARGN count)
-  if(count EQUAL 1)
-    set(${out} "package ${ARGN}" PARENT_SCOPE)
-    return()
-  endif()
-  list(POP_BACK ARGN last)
-  list(JOIN ARGN ", " first)
-  set(${out} "packages ${first} and ${last}" PARENT_SCOPE)
+# What brings `thing` (program:NAME, header:PATH...), as the project's own table names
+# it: "package P" or "packages P and Q", for a message outside the suites (a test's own,
+# say), which names what the set-up installs.
+function(flood_needs_named thing out)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${FLOOD_OWN_NEEDS_TABLE})
+  flood_needs_run(named named ${FLOOD_OWN_NEEDS_TABLE} ${thing})
+  string(STRIP "${named}" named)
+  set(${out} "${named}" PARENT_SCOPE)
 endfunction()
 
 # What brings THING of the table (program:NAME, header:PATH...), worded as
@@ -154,12 +163,12 @@ endfunction()
 
 # Looks for each program, header and module of the table's lines for any of `keys`, the
 # words of `with` (WORD=VALUE) replaced; names each one missing for the suite. Sets
-# `found` false when one is missing, and `probes` to the table's probe:NAME=PACKAGE,...
-# entries.
+# `found` false when one is missing, and `probes` to a NAME=REMEDY entry for each of the
+# table's probe:NAME lines.
 function(flood_suite_look name keys with found probes)
   get_property(count GLOBAL PROPERTY FLOOD_NEED_COUNT)
   set(all_found TRUE)
-  set(probe_packages "")
+  set(probe_remedies "")
   math(EXPR last "${count} - 1")
   foreach(index RANGE ${last})
     get_property(for GLOBAL PROPERTY FLOOD_NEED_${index}_FOR)
@@ -173,7 +182,7 @@ function(flood_suite_look name keys with found probes)
       continue()
     endif()
     get_property(thing GLOBAL PROPERTY FLOOD_NEED_${index}_THING)
-    get_property(packages GLOBAL PROPERTY FLOOD_NEED_${index}_PACKAGES)
+    get_property(remedy GLOBAL PROPERTY FLOOD_NEED_${index}_REMEDY)
     # A thing named after a word whose value is unknown here cannot be looked for: it is
     # named as missing, the word in it.
     set(unnamed "")
@@ -187,19 +196,16 @@ function(flood_suite_look name keys with found probes)
         set(unnamed_word "${word}")
       endif()
       string(REPLACE "${word}" "${value}" thing "${thing}")
-      string(REPLACE "${word}" "${value}" packages "${packages}")
+      string(REPLACE "${word}" "${value}" remedy "${remedy}")
     endforeach()
-    flood_packages_named(remedy ${packages})
     if(unnamed)
       string(REGEX REPLACE "^[a-z]+:([A-Za-z0-9_]+=)?" "" unnamed "${unnamed}")
       flood_suite_lacks(${name} "${unnamed}, ${unnamed_word} unknown" "${remedy}")
       set(all_found FALSE)
       continue()
     endif()
+    # The reader has checked that a thing is '-' or KIND:NAME.
     if(NOT thing MATCHES "^([a-z]+):(([A-Za-z0-9_]+)=)?(.+)$")
-      if(NOT thing STREQUAL "-")
-        message(FATAL_ERROR "${FLOOD_NEEDS_TABLE}: '${thing}' is not '-' nor KIND:NAME")
-      endif()
       continue()
     endif()
     set(kind ${CMAKE_MATCH_1})
@@ -227,8 +233,7 @@ function(flood_suite_look name keys with found probes)
       endif()
       set(missing_thing "python3's module ${first}")
     elseif(kind STREQUAL "probe")
-      list(JOIN packages "," joined)
-      list(APPEND probe_packages "${first}=${joined}")
+      list(APPEND probe_remedies "${first}=${remedy}")
       continue()
     else()
       message(FATAL_ERROR "${FLOOD_NEEDS_TABLE}: no thing of the kind '${kind}' (program, header, python, probe)")
@@ -239,7 +244,7 @@ function(flood_suite_look name keys with found probes)
     endif()
   endforeach()
   set(${found} ${all_found} PARENT_SCOPE)
-  set(${probes} "${probe_packages}" PARENT_SCOPE)
+  set(${probes} "${probe_remedies}" PARENT_SCOPE)
 endfunction()
 
 # A CHECK or PROBE clause's command, @FLOOD_VARIABLE@ replaced by what was found.
@@ -343,7 +348,7 @@ function(flood_suite_gather)
   set(builds_missing FALSE)
   foreach(pass REQUIRES TOOLS CHECK BUILD FILE PROBE)
     if(pass STREQUAL "TOOLS")
-      flood_suite_look(${name} "${option_NEEDS_OF}" "${option_WITH}" tools_found probe_packages)
+      flood_suite_look(${name} "${option_NEEDS_OF}" "${option_WITH}" tools_found probe_remedies)
       set(all_there ${tools_found})
       continue()
     endif()
@@ -407,15 +412,14 @@ function(flood_suite_gather)
         endif()
         list(POP_FRONT words probe thing)
         set(remedy "")
-        foreach(entry IN LISTS probe_packages)
+        foreach(entry IN LISTS probe_remedies)
           if(entry MATCHES "^${probe}=(.*)$")
-            string(REPLACE "," ";" remedy "${CMAKE_MATCH_1}")
+            set(remedy "${CMAKE_MATCH_1}")
           endif()
         endforeach()
         if(NOT remedy)
           message(FATAL_ERROR "flood_suite(${name}): ${FLOOD_NEEDS_TABLE} has no line for probe:${probe}")
         endif()
-        flood_packages_named(remedy ${remedy})
         flood_suite_command(command ${words})
         flood_first_error(broken ${command})
         if(broken)

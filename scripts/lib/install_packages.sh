@@ -1,34 +1,9 @@
 # Sourced by the other scripts: the packages that each of the lists in scripts/needs.txt
 # holds (packages_for), and install_packages, which installs those that are missing
-# (through sudo when not root).
+# (through sudo when not root); the table as needs.sh reads it, and its packages_named.
 
-NEEDS_TABLE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/needs.txt
-# Read from the table: the ARM architectures, the packages installed without what they
-# recommend, and those added to every list unless pkg-config finds a module.
-ARM_ARCHITECTURES=() LEAN_PACKAGES=() PKG_CONFIG_KEPT=()
-# Its other lines, as read: "list LIST INCLUDED...", "need FOR THING PACKAGE..." and
-# "unless-program PROGRAM PACKAGE...".
-NEEDS_LINES=()
-
-# Reads the table: each line's kind, and what it says, into the variables above.
-read_needs() {
-    local kind rest words number=0
-    ARM_ARCHITECTURES=() LEAN_PACKAGES=() PKG_CONFIG_KEPT=() NEEDS_LINES=()
-    [ -r "$NEEDS_TABLE" ] || { echo "no table of needs at $NEEDS_TABLE" >&2; return 1; }
-    while read -r kind rest; do
-        number=$((number + 1))
-        rest=${rest%%#*}
-        read -ra words <<< "$rest"
-        case $kind in
-            ''|'#'*) continue ;;
-            arch) ARM_ARCHITECTURES=("${words[@]}") ;;
-            lean) LEAN_PACKAGES+=("${words[@]}") ;;
-            unless-pkg-config) PKG_CONFIG_KEPT+=("$rest") ;;
-            list|need|unless-program) NEEDS_LINES+=("$kind ${words[*]}") ;;
-            *) echo "$NEEDS_TABLE:$number: no line of the kind '$kind'" >&2; return 1 ;;
-        esac
-    done < "$NEEDS_TABLE"
-}
+# shellcheck source=needs.sh
+. "$(dirname "${BASH_SOURCE[0]}")/needs.sh"
 read_needs || return 1
 
 # list_packages LIST: the packages that LIST holds, ARCH unexpanded, one a line: those of
@@ -83,26 +58,6 @@ packages_for() {
             echo "$p"
         fi
     done < <(list_packages "$list") | awk '!seen[$0]++'
-}
-
-# packages_named THING: "package P" or "packages P and Q", the packages that the table
-# gives THING (program:NAME, header:PATH, file:PATH...), for a line that says what
-# brings a thing that is missing; fails, saying so, for a thing that it does not name.
-packages_named() {
-    local line kind who thing packages
-    for line in "${NEEDS_LINES[@]}"; do
-        read -r kind who thing packages <<< "$line"
-        [ "$kind" = need ] && [ "$thing" = "$1" ] || continue
-        read -ra packages <<< "$packages"
-        if [ ${#packages[@]} -eq 1 ]; then
-            echo "package ${packages[0]}"
-        else
-            echo "packages $(IFS=,; echo "${packages[*]:0:${#packages[@]}-1}" | sed 's/,/, /g') and ${packages[-1]}"
-        fi
-        return 0
-    done
-    echo "$NEEDS_TABLE names no $1" >&2
-    return 1
 }
 
 # A package of another architecture (NAME:ARCH) can be installed once dpkg knows that

@@ -36,9 +36,9 @@ need() {
     local tool named
     for tool in "$@"; do
         command -v "$tool" >/dev/null && continue
-        # shellcheck source=../../scripts/lib/install_packages.sh
-        . "$test_lib_checkout/scripts/lib/install_packages.sh"
-        named=$(packages_named "program:$tool") || named="which scripts/needs.txt does not name"
+        # shellcheck source=../../scripts/lib/needs.sh
+        . "$test_lib_checkout/scripts/lib/needs.sh"
+        named=$(read_needs && packages_named "program:$tool") || named="which scripts/needs.txt does not name"
         fail "$tool is missing ($named)"
     done
 }

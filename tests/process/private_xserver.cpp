@@ -20,7 +20,7 @@ std::string StartPrivateXServer(Child* server, std::string* display)
     *server = Spawn({std::begin(Command), std::end(Command)}, {}, Streams{Stream::Piped, Stream::Discarded, ""});
     if (server->pid <= 0) {
         Stop(*server);
-        return "could not start Xvfb (package xvfb)";
+        return "could not start Xvfb (" FLOOD_XVFB_REMEDY ")";
     }
     std::string number;
     pollfd wait{server->errors, POLLIN, 0};

@@ -1,13 +1,15 @@
 // The private X server serves a client that connects just as its last client leaves.
 // SDL 1.2's X11 driver does so at start-up: it closes a probe connection and at once
 // opens its own, and a loaded machine lets the server meet both in one go. The test
-// makes that certain by stopping the server across the two.
+// makes that certain by stopping the server across the two. Where Xvfb is missing, the
+// server's error names the package that brings it.
 #include "child_process.h"
 #include "private_xserver.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -24,6 +26,9 @@ constexpr unsigned char SetupRequest[] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0}
 constexpr int SetupSuccess = 1;  // the first byte of the server's answer
 constexpr int Dropped = -1;
 constexpr int AnswerTimeoutMs = 20000;
+// What the server says where no Xvfb is on PATH: the package that the table of needs
+// (scripts/needs.txt) gives program:Xvfb.
+constexpr const char* MissingXvfb = "could not start Xvfb (package xvfb)";
 
 // A connection to `display` (":N") that has sent its setup request; -1 if it could not.
 int Connect(const std::string& display)
@@ -78,4 +83,20 @@ TEST(PrivateXServer, ServesAClientThatConnectsAsTheLastOneLeaves)
         << "the server dropped a client that connected as its last client left";
     close(client);
     EndPrivateXServer(&server, SIGTERM);
+}
+
+TEST(PrivateXServer, NamesThePackageOfAMissingXvfb)
+{
+    const char* path = std::getenv("PATH");
+    const std::string kept = path != nullptr ? path : "";
+    char empty[] = "/tmp/flood-no-xvfb-XXXXXX";
+    ASSERT_NE(mkdtemp(empty), nullptr);
+    ASSERT_EQ(setenv("PATH", empty, 1), 0);
+    Child server;
+    std::string display;
+    const std::string said = StartPrivateXServer(&server, &display);
+    setenv("PATH", kept.c_str(), 1);
+    rmdir(empty);
+    EXPECT_EQ(said, MissingXvfb);
+    EXPECT_LE(server.pid, 0) << "a server runs without Xvfb";
 }
