@@ -102,9 +102,9 @@ function(flood_needs_named thing out)
   set(${out} "${named}" PARENT_SCOPE)
 endfunction()
 
-# What brings THING of the table (program:NAME, header:PATH...), worded as
-# flood_packages_named words it: the packages of its first line; empty when no line
-# names it. For what stops configure outside a suite, such as a toolchain's tool.
+# What brings THING of the table that configure reads (FLOOD_NEEDS_TABLE), as its first
+# line naming it words it; empty when no line names it. For what stops configure outside
+# a suite, such as a toolchain's tool.
 function(flood_need_remedy out thing)
   get_property(count GLOBAL PROPERTY FLOOD_NEED_COUNT)
   set(${out} "" PARENT_SCOPE)
@@ -112,8 +112,7 @@ function(flood_need_remedy out thing)
   foreach(index RANGE ${last})
     get_property(named GLOBAL PROPERTY FLOOD_NEED_${index}_THING)
     if(named STREQUAL thing)
-      get_property(packages GLOBAL PROPERTY FLOOD_NEED_${index}_PACKAGES)
-      flood_packages_named(remedy ${packages})
+      get_property(remedy GLOBAL PROPERTY FLOOD_NEED_${index}_REMEDY)
       set(${out} "${remedy}" PARENT_SCOPE)
       return()
     endif()
