@@ -17,7 +17,7 @@ step() {
     echo "==> [$(time_since 0)] $*"
 }
 
-step "the packages that the tests need, from apt (on a fresh system 1 to 1.4 GB, about 4 to 6 min)"
+step "the packages that the tests need, from apt (on a fresh system 1.1 to 1.6 GB, about 5 to 8 min)"
 install_packages_for test
 # The release preset finds both where they are put here: the SDL for Windows in the
 # prefix that its script names, the linter in build/workflow-linter.
@@ -56,28 +56,28 @@ platform() {
         return 1
     fi
 }
-step "the amd64 package (the demo preset, about 5 s on 2 cores)"
+step "the amd64 package (the demo preset, about 10 s on 2 cores)"
 platform demo
-step "the Windows program, its zip and its test programs (the windows preset, about 5 s on 2 cores)"
+step "the Windows program, its zip and its test programs (the windows preset, about 10 s on 2 cores)"
 platform windows
 step "the page (the web preset, about 10 s on 2 cores)"
 platform web
 for arch in "${ARM_ARCHITECTURES[@]}"; do
-    step "the $arch program, its unit tests and its package (the $arch preset, about 25 s on 2 cores)"
+    step "the $arch program, its unit tests and its package (the $arch preset, about 40 s on 2 cores)"
     platform "$arch"
 done
 
 step "configuring the release build"
 configure release
-step "building the release build: the program and its tests (about 1 min on 2 cores)"
+step "building the release build: the program and its tests (about 1.5 min on 2 cores)"
 build release
 step "configuring the sanitizer build"
 configure sanitize
-step "building the sanitizer build (about 1.5 min on 2 cores)"
+step "building the sanitizer build (about 2 min on 2 cores)"
 build sanitize
 
-step "the release build's tests (about 7 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 2.5 min; it starts first, and the others run beside it"
+step "the release build's tests (about 13 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 3.5 min; it starts first, and the others run beside it"
 ctest --preset release -j"$jobs"
-step "the sanitizer build's tests (about 1 min on 2 cores)"
+step "the sanitizer build's tests (about 2 min on 2 cores)"
 ctest --preset sanitize -j"$jobs"
 step "every test passed"
