@@ -124,6 +124,24 @@ protected:
         FAIL() << "every run flooded only a small pocket";
     }
 
+    // Runs the demo on the pocket's known grid until its flood has ended, which takes a
+    // few frames: what the demo does once the flood has ended does not depend on how
+    // long the flood took, and a thousand frames of the large region are a long wait
+    // under an emulator.
+    void StartAndFinishAPocket()
+    {
+        const unsigned seed = PocketSeed();
+        Open(LaunchSeeded(seed));
+        if (HasFatalFailure())
+            return;
+        std::vector<Statistics> seen;
+        final = WaitForFinalFrame(window, &seen, Slowdown());
+        ExpectFinalPicture(final);
+        if (HasFailure())
+            return;
+        ExpectTheEndOfTheReplay(final, ReplaySeeded(seed), seed);
+    }
+
     // Stops the demo (SIGSTOP) while its overlay shows the flood under way.
     void StopMidFlood()
     {
@@ -163,14 +181,14 @@ TEST_F(Run, IgnoresItsArguments)
 
 TEST_F(Run, EndsCleanlyOnTermination)
 {
-    StartAndFinish();
+    StartAndFinishAPocket();
     ASSERT_TRUE(AskToEnd(demo)) << "could not ask the demo to end";
     ExpectCleanExit(demo, ExitTimeoutMs());
 }
 
 TEST_F(Run, RestsWhileItKeepsTheFinalPicture)
 {
-    StartAndFinish();
+    StartAndFinishAPocket();
     const double before = CpuSeconds(demo);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_GE(before, 0) << "the demo's processor time cannot be read";
@@ -328,7 +346,7 @@ protected:
 
 TEST_P(Disturbed, ShowsTheFinalPictureAgainPixelForPixel)
 {
-    StartAndFinish();
+    StartAndFinishAPocket();
     ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(GetParam().disturb(window, Slowdown())) << "the window manager did not do it";
     Capture shown = Grab(window);
@@ -390,7 +408,8 @@ protected:
 
 TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
 {
-    Open(LaunchSeeded(KnownSeed));
+    // The end phase is reached as soon after a pocket's few frames as after a large flood.
+    Open(LaunchSeeded(GetParam().phase == Phase::Flood ? KnownSeed : PocketSeed()));
     ASSERT_FALSE(HasFatalFailure());
     // Held mid-flood, the demo meets the loss in its frame loop however it is scheduled.
     if (GetParam().phase == Phase::Flood) {
