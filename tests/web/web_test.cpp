@@ -231,7 +231,8 @@ class NewRun : public ::testing::TestWithParam<std::tuple<BrowserKind, PageSourc
 TEST_P(NewRun, StartsInALaterSecondOnThatSecondsGrid)
 {
     const auto& [browser, source, press] = GetParam();
-    const unsigned seed = FloodSeed();
+    // The first run only has to end; the new one is checked whole.
+    const unsigned seed = BrowserPocketSeed();
     PageOptions options;
     options.browser = browser;
     options.source = source;
@@ -285,7 +286,8 @@ TEST_P(PageLayout, FitsTheScreenWithTheCanvasWholeCrispAndNamed)
     const int width = screen.width;
     PageOptions options;
     options.browser = browser;
-    options.query = "seed=" + std::to_string(FloodSeed());
+    // The layout is noted once the flood has ended, which a pocket's does at once.
+    options.query = "seed=" + std::to_string(BrowserPocketSeed());
     options.settings.viewportWidth = width;
     options.settings.viewportHeight = WindowHeight;
     options.settings.overlayScrollbars = true;
