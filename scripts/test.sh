@@ -17,13 +17,19 @@ step() {
     echo "==> [$(time_since 0)] $*"
 }
 
-step "the packages that the tests need, from apt (on a fresh system 1.1 to 1.6 GB, about 5 to 8 min)"
-install_packages_for test
-# The release preset finds both where they are put here: the SDL for Windows in the
-# prefix that its script names, the linter in build/workflow-linter.
+step "the packages that the platforms' builds need, from apt (on a fresh system 0.6 to 0.8 GB, about 2 to 4 min)"
+install_packages_for platforms
+# The rest of the packages come while the platforms build: dpkg unpacks them on one core
+# and leaves the others to the compilers. A run that stops early lets apt finish first,
+# since dpkg stopped halfway leaves the system's packages to be mended by hand.
+step "the packages that the tests need besides, from apt, while the platforms build (on a fresh system 0.5 to 0.8 GB, about 3 to 5 min)"
+install_packages_for test &
+test_packages=$!
+background=("$test_packages")
+trap 'wait "${background[@]}" 2>/dev/null || true' EXIT
+# The release preset finds the SDL for Windows in the prefix that its script names.
 step "the SDL for Windows (fetched and built once into a cache outside the clone, about 70 s)"
 path_from bash scripts/windows-sdl.sh >/dev/null
-bash tests/workflows/install_linter.sh "$PWD/build/workflow-linter"
 
 jobs=$(nproc)
 # Configures PRESET in build/PRESET, showing its table of suites and what cmake warns of
@@ -67,17 +73,35 @@ for arch in "${ARM_ARCHITECTURES[@]}"; do
     platform "$arch"
 done
 
+step "waiting for the tests' packages"
+if ! wait "$test_packages"; then
+    echo "installing the packages that the tests need failed" >&2
+    exit 1
+fi
+# The release preset finds the linter in build/workflow-linter.
+bash tests/workflows/install_linter.sh "$PWD/build/workflow-linter"
+
 step "configuring the release build"
 configure release
 step "building the release build: the program and its tests (about 1.5 min on 2 cores)"
 build release
 step "configuring the sanitizer build"
 configure sanitize
-step "building the sanitizer build (about 2 min on 2 cores)"
-build sanitize
 
-step "the release build's tests (about 13 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 3.5 min; it starts first, and the others run beside it"
+# The release build's tests leave the processor idle at times, waiting on windows,
+# browsers and Wine: the sanitizer build, at the lowest priority, takes that time.
+step "building the sanitizer build at the lowest priority beside the release build's tests (log in build/sanitize/build.log)"
+nice -n 19 cmake --build --preset sanitize -j"$jobs" > build/sanitize/build.log 2>&1 &
+sanitize_build=$!
+background+=("$sanitize_build")
+step "the release build's tests (about 10 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 3.5 min; it starts first, and the others run beside it"
 ctest --preset release -j"$jobs"
-step "the sanitizer build's tests (about 2 min on 2 cores)"
+step "waiting for the sanitizer build"
+if ! wait "$sanitize_build"; then
+    tail -n 30 build/sanitize/build.log >&2
+    echo "building the sanitizer build failed; all that it said is in build/sanitize/build.log" >&2
+    exit 1
+fi
+step "the sanitizer build's tests (about 1 min on 2 cores)"
 ctest --preset sanitize -j"$jobs"
 step "every test passed"

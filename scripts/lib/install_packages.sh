@@ -75,6 +75,7 @@ enable_architectures() {
         echo "enabling the architecture $arch in dpkg"
         "${sudo[@]}" dpkg --add-architecture "$arch" || { echo "dpkg --add-architecture $arch failed" >&2; return 1; }
         known+="$arch "
+        APT_LISTS_UPDATED=
     done
 }
 
@@ -201,8 +202,13 @@ install_packages() {
     [ ${#missing[@]} -ne 1 ] || noun=package
     echo "installing ${#missing[@]} $noun: ${missing[*]}"
     enable_architectures "${missing[@]}" || return 1
-    echo "apt: updating its package lists"
-    as_root apt-get update -qq || { echo "apt-get update failed" >&2; return 1; }
+    # Once per run of a script: a second install (scripts/test.sh's, of the packages
+    # that the tests need besides) finds the lists that the first one fetched.
+    if [ -z "${APT_LISTS_UPDATED:-}" ]; then
+        echo "apt: updating its package lists"
+        as_root apt-get update -qq || { echo "apt-get update failed" >&2; return 1; }
+        APT_LISTS_UPDATED=1
+    fi
     local plan
     plan=$( { [ ${#full[@]} -eq 0 ] || apt_plan "${full[@]}"; } &&
             { [ ${#lean[@]} -eq 0 ] || apt_plan --no-install-recommends "${lean[@]}"; } ) ||
