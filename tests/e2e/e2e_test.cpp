@@ -94,6 +94,18 @@ protected:
         ASSERT_NE(window, 0u) << "no 800 x 600 window appeared";
     }
 
+    // Takes the started demo, waits for its final frame and checks its picture; false
+    // on a failure. `seen` gets the overlays read on the way.
+    bool OpenAndFinish(Child started, std::vector<Statistics>* seen)
+    {
+        Open(started);
+        if (HasFatalFailure())
+            return false;
+        final = WaitForFinalFrame(window, seen, Slowdown());
+        ExpectFinalPicture(final);
+        return !HasFailure();
+    }
+
     // Runs the demo until its flood has ended. The start may lie in one of the smaller
     // regions of free cells, which fill in a few frames: such a run is checked, closed,
     // and the demo started again once the calendar second, its seed, has changed.
@@ -101,13 +113,8 @@ protected:
     {
         for (int attempt = 0; attempt < Attempts; ++attempt) {
             const std::time_t second = std::time(nullptr);
-            Open(Launch(args));
-            if (HasFatalFailure())
-                return;
             std::vector<Statistics> seen;
-            final = WaitForFinalFrame(window, &seen, Slowdown());
-            ExpectFinalPicture(final);
-            if (HasFailure())
+            if (!OpenAndFinish(Launch(args), &seen))
                 return;
             if (Parse(ReadText(final)).cases >= FloodedCases) {
                 ExpectStatisticsOnTheWay(final, seen);
@@ -131,15 +138,9 @@ protected:
     void StartAndFinishAPocket()
     {
         const unsigned seed = PocketSeed();
-        Open(LaunchSeeded(seed));
-        if (HasFatalFailure())
-            return;
         std::vector<Statistics> seen;
-        final = WaitForFinalFrame(window, &seen, Slowdown());
-        ExpectFinalPicture(final);
-        if (HasFailure())
-            return;
-        ExpectTheEndOfTheReplay(final, ReplaySeeded(seed), seed);
+        if (OpenAndFinish(LaunchSeeded(seed), &seen))
+            ExpectTheEndOfTheReplay(final, ReplaySeeded(seed), seed);
     }
 
     // Stops the demo (SIGSTOP) while its overlay shows the flood under way.
