@@ -172,6 +172,17 @@ apt_install() {
     rm -f "$log"
 }
 
+# Whether PACKAGE is installed. A name without an architecture means this machine's (or
+# one for all architectures): dpkg-query also answers for the same package of another
+# architecture, which is not the one that the host's builds link with.
+package_installed() {
+    local arch=
+    [[ $1 == *:* ]] || arch=$(dpkg --print-architecture)
+    dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
+        awk -v want="$arch" '$2 " " $3 " " $4 == "install ok installed" && (want == "" || $1 == want || $1 == "all") { found = 1 }
+                             END { exit !found }'
+}
+
 # install_packages_for LIST [ARCH]: installs what packages_for names.
 install_packages_for() {
     local said packages
@@ -191,7 +202,7 @@ install_packages() {
     done
     for p in "${wanted[@]}"; do
         [[ " ${missing[*]} " != *" $p "* ]] || continue
-        dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+        package_installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local lean=() full=()

@@ -49,9 +49,9 @@ for entry in "$source"/*; do
 done
 shopt -u dotglob nullglob
 
-# Every package counts as installed: the script must not reach the network here, and
-# the suite has found the tools it runs.
-fake_program "$fakes/dpkg-query" 'echo "install ok installed"'
+# Every package counts as installed, for every architecture: the script must not reach
+# the network here, and the suite has found the tools it runs.
+fake_program "$fakes/dpkg-query" 'echo "all install ok installed"'
 # A display whose tree shows no window of the demo's size, and an xwd that cannot grab.
 mkdir "$fakes/no window" "$fakes/xwd fails"
 fake_program "$fakes/no window/xwininfo" 'echo "  Root window id: 0x2a5 (the root window) (has no name)"'

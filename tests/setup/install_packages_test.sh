@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # install_packages (scripts/lib/install_packages.sh) against a fake apt-get, dpkg and sudo
 # on PATH:
-#   - each missing package is named and installed once, however often it is asked for;
+#   - each missing package is named and installed once, however often it is asked for,
+#     and a name without an architecture is missing while only another architecture's
+#     package of that name is installed;
 #   - before apt installs, one line says how many packages it installs with what they
 #     need and how much it downloads, a file that two installs share counted once;
 #   - its progress comes as a line every tenth of the download and of the setting up,
@@ -63,10 +65,22 @@ case $mode in
         done ;;
 esac
 FAKE
-# Installed: what FAKE_INSTALLED lists.
+# Installed: what FAKE_INSTALLED lists, each line NAME (this machine's, amd64) or
+# NAME:ARCH (ARCH all: for every architecture). Asked for a NAME, it answers for each
+# architecture's package of that name, as dpkg-query does, and with the architecture
+# first where the format asks for it.
 cat > "$fake/dpkg-query" <<'FAKE'
 #!/usr/bin/env bash
-grep -qx -- "${!#}" "$FAKE_INSTALLED" && echo "install ok installed"
+asked=${!#} found=1 format=$2
+while IFS= read -r line; do
+    name=${line%%:*} arch=amd64
+    [[ $line != *:* ]] || arch=${line#*:}
+    if [ "$line" = "$asked" ] || [ "$name:$arch" = "$asked" ] || [ "$name" = "$asked" ]; then
+        if [[ $format == *Architecture* ]]; then echo "$arch install ok installed"; else echo "install ok installed"; fi
+        found=0
+    fi
+done < "$FAKE_INSTALLED"
+exit $found
 FAKE
 # Every architecture that the packages name is known already.
 cat > "$fake/dpkg" <<'FAKE'
@@ -129,6 +143,12 @@ for percent in 10 50 100; do
 done
 [ "$(grep -c '^apt: ' "$work/twice.out")" -le 46 ] || fail "twice: too many progress lines: $(said twice)"
 expect_line twice out '^apt: done in [0-9]+ s$'
+
+# ---- another architecture's package of the name ----------------------------------------
+printf '%s\n' libgtest-dev:arm64 python3-debian:all libsdl-dev libsdl-dev:armhf > "$FAKE_INSTALLED"
+run arch libgtest-dev libgtest-dev:arm64 python3-debian libsdl-dev libsdl-dev:armhf libsdl-dev:arm64
+[ "$(cat "$work/arch.status")" -eq 0 ] || fail "arch: the install failed: $(said arch)"
+expect_line arch out '^installing 2 packages: libgtest-dev libsdl-dev:arm64$'
 
 # ---- nothing missing: silent -------------------------------------------------------------
 printf '%s\n' cmake gtest > "$FAKE_INSTALLED"
