@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Installs what the tests need, then builds and runs every test headless: once in a
-# release build and once under AddressSanitizer and UndefinedBehaviorSanitizer (the
-# presets release and sanitize). The set-up fetches all that the tests need from outside
-# (packages, the SDL for Windows' source, the workflow linter), so that ctest itself
-# needs no network. Every optional suite is required (ON): a missing tool stops the run
+# Installs what the tests need, then builds and runs every test headless: once in an
+# optimized build and once under AddressSanitizer and UndefinedBehaviorSanitizer (the
+# presets every-test and sanitize). The set-up fetches all that the tests need from
+# outside (packages, the SDL for Windows' source, the workflow linter), so that ctest
+# itself needs no network. Every optional suite is required (ON): a missing tool stops the run
 # instead of leaving a suite out.
 # Each long step starts with a line that says what it does and about how long it takes
 # on a machine with 2 cores.
@@ -27,7 +27,7 @@ install_packages_for test &
 test_packages=$!
 background=("$test_packages")
 trap 'wait "${background[@]}" 2>/dev/null || true' EXIT
-# The release preset finds the SDL for Windows in the prefix that its script names.
+# The every-test preset finds the SDL for Windows in the prefix that its script names.
 step "the SDL for Windows (fetched and built once into a cache outside the clone, about 70 s)"
 path_from bash scripts/windows-sdl.sh >/dev/null
 
@@ -49,8 +49,8 @@ build() {
 }
 
 # Each platform is built once, by its preset, into build/<preset>: what ships from there
-# is what the release build's suites test, and what the release test compares a release
-# with. So they are built as a release builds them: with its umask, and each package
+# is what the every-test build's suites test, and what the release test compares a
+# release with. So they are built as a release builds them: with its umask, and each package
 # with the release's time, not a SOURCE_DATE_EPOCH of the caller's.
 platform() {
     local preset=$1 dir=build/$1
@@ -78,24 +78,24 @@ if ! wait "$test_packages"; then
     echo "installing the packages that the tests need failed" >&2
     exit 1
 fi
-# The release preset finds the linter in build/workflow-linter.
+# The every-test preset finds the linter in build/workflow-linter.
 bash tests/workflows/install_linter.sh "$PWD/build/workflow-linter"
 
-step "configuring the release build"
-configure release
-step "building the release build: the program and its tests (about 1.5 min on 2 cores)"
-build release
+step "configuring the every-test build"
+configure every-test
+step "building the every-test build: the program and its tests (about 1.5 min on 2 cores)"
+build every-test
 step "configuring the sanitizer build"
 configure sanitize
 
-# The release build's tests leave the processor idle at times, waiting on windows,
+# The every-test build's tests leave the processor idle at times, waiting on windows,
 # browsers and Wine: the sanitizer build, at the lowest priority, takes that time.
-step "building the sanitizer build at the lowest priority beside the release build's tests (log in build/sanitize/build.log)"
+step "building the sanitizer build at the lowest priority beside the every-test build's tests (log in build/sanitize/build.log)"
 nice -n 19 cmake --build --preset sanitize -j"$jobs" > build/sanitize/build.log 2>&1 &
 sanitize_build=$!
 background+=("$sanitize_build")
-step "the release build's tests (about 10 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 3.5 min; it starts first, and the others run beside it"
-ctest --preset release -j"$jobs"
+step "the every-test build's tests (about 10 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 3.5 min; it starts first, and the others run beside it"
+ctest --preset every-test -j"$jobs"
 step "waiting for the sanitizer build"
 if ! wait "$sanitize_build"; then
     tail -n 30 build/sanitize/build.log >&2

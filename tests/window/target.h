@@ -1,9 +1,9 @@
 // The demo program under test, as the end-to-end tests start it, seed it, ask it to end
 // and replay it. Each end-to-end test program (tests/CMakeLists.txt, flood_e2e_tests)
-// links one form of it: the Linux build run directly (native.cpp), the shipped program in
-// a release build and the sanitized one in a sanitizer build; an ARM build's program,
-// arm64 or armhf, under qemu-user (qemu.cpp); or the Windows build, from its zip, under
-// Wine (../wine/target/wine.cpp). The tests ask the target what it cannot do
+// links one form of it: the Linux build run directly (native.cpp), the shipped program
+// in the every-test build and the sanitized one in a sanitizer build; an ARM build's
+// program, arm64 or armhf, under qemu-user (qemu.cpp); or the Windows build, from its
+// zip, under Wine (../wine/target/wine.cpp). The tests ask the target what it cannot do
 // (EndsOnLostDisplay) rather than being left out of its list.
 #ifndef FLOOD_HARNESS_TARGET_H
 #define FLOOD_HARNESS_TARGET_H
