@@ -3,8 +3,8 @@
 # optimized build and once under AddressSanitizer and UndefinedBehaviorSanitizer (the
 # presets every-test and sanitize). The set-up fetches all that the tests need from
 # outside (packages, the SDL for Windows' source, the workflow linter), so that ctest
-# itself needs no network. Every optional suite is required (ON): a missing tool stops the run
-# instead of leaving a suite out.
+# itself needs no network. Every optional suite is required (ON): a missing tool stops
+# the run instead of leaving a suite out.
 # Each long step starts with a line that says what it does and about how long it takes
 # on a machine with 2 cores.
 set -euo pipefail
@@ -50,8 +50,8 @@ build() {
 
 # Each platform is built once, by its preset, into build/<preset>: what ships from there
 # is what the every-test build's suites test, and what the release test compares a
-# release with. So they are built as a release builds them: with its umask, and each package
-# with the release's time, not a SOURCE_DATE_EPOCH of the caller's.
+# release with. So they are built as a release builds them: with its umask, and each
+# package with the release's time, not a SOURCE_DATE_EPOCH of the caller's.
 platform() {
     local preset=$1 dir=build/$1
     mkdir -p "$dir"
