@@ -205,10 +205,6 @@ install_packages() {
         package_installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
-    local lean=() full=()
-    for p in "${missing[@]}"; do
-        if [[ " ${LEAN_PACKAGES[*]} " == *" $p "* ]]; then lean+=("$p"); else full+=("$p"); fi
-    done
     local noun=packages
     [ ${#missing[@]} -ne 1 ] || noun=package
     echo "installing ${#missing[@]} $noun: ${missing[*]}"
@@ -220,21 +216,15 @@ install_packages() {
         as_root apt-get update -qq || { echo "apt-get update failed" >&2; return 1; }
         APT_LISTS_UPDATED=1
     fi
+    # Without what they recommend: that is for the desktops of a package's users, and
+    # all that the builds and the tests need, the table names.
     local plan
-    plan=$( { [ ${#full[@]} -eq 0 ] || apt_plan "${full[@]}"; } &&
-            { [ ${#lean[@]} -eq 0 ] || apt_plan --no-install-recommends "${lean[@]}"; } ) ||
+    plan=$(apt_plan --no-install-recommends "${missing[@]}") ||
         { echo "apt-get cannot install them: its simulation failed" >&2; return 1; }
     local count bytes
     count=$(awk '$1 == "Inst" && !seen[$2]++ { n++ } END { print n + 0 }' <<< "$plan")
     bytes=$(awk -v q="'" 'substr($1, 1, 1) == q && !seen[$2]++ { total += $3 } END { printf "%.0f\n", total }' <<< "$plan")
     echo "apt: $count packages to install with what they need, $(human_size "$bytes") to download"
-    if [ ${#full[@]} -ne 0 ]; then
-        [ ${#lean[@]} -eq 0 ] || echo "apt: installing ${#full[@]} of them with what they recommend"
-        apt_install "$start" "${full[@]}" || return 1
-    fi
-    if [ ${#lean[@]} -ne 0 ]; then
-        echo "apt: installing ${lean[*]} without what they recommend"
-        apt_install "$start" --no-install-recommends "${lean[@]}" || return 1
-    fi
+    apt_install "$start" --no-install-recommends "${missing[@]}" || return 1
     echo "apt: done in $(time_since "$start")"
 }

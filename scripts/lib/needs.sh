@@ -18,9 +18,9 @@
 #   bash needs.sh named TABLE THING   packages_named THING
 
 NEEDS_TABLE=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/needs.txt
-# Read from the table: the ARM architectures, the packages installed without what they
-# recommend, and those added to every list unless pkg-config finds a module.
-ARM_ARCHITECTURES=() LEAN_PACKAGES=() PKG_CONFIG_KEPT=()
+# Read from the table: the ARM architectures, and the packages added to every list unless
+# pkg-config finds a module.
+ARM_ARCHITECTURES=() PKG_CONFIG_KEPT=()
 # Its other lines, as read: "list LIST INCLUDED...", "need FOR THING PACKAGE..." and
 # "unless-program PROGRAM PACKAGE...".
 NEEDS_LINES=()
@@ -30,7 +30,7 @@ NEEDS_LINES=()
 # "need FOR THING PACKAGE...".
 read_needs() {
     local line kind words number=0
-    ARM_ARCHITECTURES=() LEAN_PACKAGES=() PKG_CONFIG_KEPT=() NEEDS_LINES=()
+    ARM_ARCHITECTURES=() PKG_CONFIG_KEPT=() NEEDS_LINES=()
     [ -r "$NEEDS_TABLE" ] || { echo "no table of needs at $NEEDS_TABLE" >&2; return 1; }
     while IFS= read -r line || [ -n "$line" ]; do
         number=$((number + 1))
@@ -39,7 +39,6 @@ read_needs() {
         case $kind in
             '') continue ;;
             arch) ARM_ARCHITECTURES=("${words[@]}") ;;
-            lean) LEAN_PACKAGES+=("${words[@]}") ;;
             unless-pkg-config) PKG_CONFIG_KEPT+=("${words[*]}") ;;
             need)
                 if [ ${#words[@]} -lt 3 ] || [[ ! ${words[1]} =~ ^(-|[a-z]+:.+)$ ]]; then

@@ -2,6 +2,7 @@
 # install_packages (scripts/lib/install_packages.sh) against a fake apt-get, dpkg and sudo
 # on PATH:
 #   - each missing package is named and installed once, however often it is asked for,
+#     without what it recommends,
 #     and a name without an architecture is missing while only another architecture's
 #     package of that name is installed;
 #   - before apt installs, one line says how many packages it installs with what they
@@ -128,20 +129,22 @@ run twice cmake gtest dpkg-dev cmake dpkg-dev wine dpkg-dev
 [ "$(cat "$work/twice.status")" -eq 0 ] || fail "twice: the install failed: $(said twice)"
 expect_line twice out '^installing 3 packages: cmake dpkg-dev wine$'
 installs=$(grep -v -e '^update' -e ' -s ' -e '--print-uris' "$FAKE_CALLS")
-[ "$(grep -c . <<< "$installs")" -eq 2 ] || fail "twice: not two installs: $installs"
-grep -q -- '-o APT::Status-Fd=3 cmake dpkg-dev$' <<< "$installs" || fail "twice: not cmake dpkg-dev once: $installs"
-grep -q -- '--no-install-recommends wine$' <<< "$installs" || fail "twice: wine not lean, once: $installs"
+[ "$(grep -c . <<< "$installs")" -eq 1 ] || fail "twice: not one install: $installs"
+grep -q -- '--no-install-recommends cmake dpkg-dev wine$' <<< "$installs" ||
+    fail "twice: not cmake, dpkg-dev and wine once, without what they recommend: $installs"
+plans=$(grep -e ' -s ' -e '--print-uris' "$FAKE_CALLS")
+! grep -qv -- '--no-install-recommends' <<< "$plans" || fail "twice: a plan with what they recommend: $plans"
 # cmake, dpkg-dev and wine, with libshared, which both installs need, once.
 expect_line twice out "^apt: 4 packages to install with what they need, 6 MB to download$"
 expect_no_line twice 'Setting up|Get:|fake-archive'
 # Each install: a line at each tenth of the download and of the setting up, no more.
 for percent in 10 50 100; do
-    [ "$(grep -c "^apt: downloaded $percent % (" "$work/twice.out")" -eq 2 ] ||
-        fail "twice: not one download line at $percent % for each install: $(said twice)"
-    [ "$(grep -c "^apt: unpacked and set up $percent % (" "$work/twice.out")" -eq 2 ] ||
-        fail "twice: not one setting-up line at $percent % for each install: $(said twice)"
+    [ "$(grep -c "^apt: downloaded $percent % (" "$work/twice.out")" -eq 1 ] ||
+        fail "twice: not one download line at $percent %: $(said twice)"
+    [ "$(grep -c "^apt: unpacked and set up $percent % (" "$work/twice.out")" -eq 1 ] ||
+        fail "twice: not one setting-up line at $percent %: $(said twice)"
 done
-[ "$(grep -c '^apt: ' "$work/twice.out")" -le 46 ] || fail "twice: too many progress lines: $(said twice)"
+[ "$(grep -c '^apt: ' "$work/twice.out")" -le 24 ] || fail "twice: too many progress lines: $(said twice)"
 expect_line twice out '^apt: done in [0-9]+ s$'
 
 # ---- another architecture's package of the name ----------------------------------------

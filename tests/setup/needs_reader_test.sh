@@ -32,7 +32,6 @@ printf '%s\n' \
     '' \
     'arch one two' \
     'list big      small SUITE' \
-    'lean pkg-lean' \
     'unless-program flood-test-tool pkg-tool' \
     'unless-pkg-config flood-test-module pkg-sdl' \
     '   # an indented comment' \
@@ -80,9 +79,9 @@ grep -qx "$table names no program:nosuch" "$work/nosuch.err" || fail "nosuch: $(
 # A table with one wrong line after the good ones: what the reader says of it.
 # name, the line, what stderr holds
 wrong=(
-    "odd|odd line|$work/odd.txt:14: no line of the kind 'odd'"
-    "short|need SUITE program:x|$work/short.txt:14: 'need SUITE program:x' is not 'need FOR THING PACKAGE...'"
-    "thing|need SUITE program pkg-a|$work/thing.txt:14: 'need SUITE program pkg-a' is not 'need FOR THING PACKAGE...'"
+    "odd|odd line|$work/odd.txt:13: no line of the kind 'odd'"
+    "short|need SUITE program:x|$work/short.txt:13: 'need SUITE program:x' is not 'need FOR THING PACKAGE...'"
+    "thing|need SUITE program pkg-a|$work/thing.txt:13: 'need SUITE program pkg-a' is not 'need FOR THING PACKAGE...'"
 )
 for case in "${wrong[@]}"; do
     IFS='|' read -r name line said <<< "$case"

@@ -5,7 +5,7 @@
 #   - ARCH stands for each ARM architecture, or for the one given;
 #   - unless-program leaves out its packages where the program is on PATH only;
 #   - unless-pkg-config adds its package to every install unless pkg-config finds the
-#     module; lean packages are installed without what they recommend;
+#     module; every package is installed without what it recommends;
 #   - an unknown list or kind of line fails, naming it.
 # Then the project's own table: every list that a script installs is one it names.
 # Usage: packages_for_test.sh SOURCE_DIR
@@ -20,11 +20,10 @@ cat > "$work/needs.txt" <<'TABLE'
 arch one two
 list big      small SUITE
 list small    tiny
-lean pkg-lean
 unless-program flood-test-tool pkg-tool
 unless-pkg-config flood-test-module pkg-sdl
 need tiny              -                pkg-tiny
-need small,big         -                pkg-shared pkg-lean   # a comment at the end
+need small,big         -                pkg-shared pkg-more   # a comment at the end
 need big               -                pkg-big:ARCH
 need SUITE             program:x        pkg-suite pkg-shared
 need OTHER,tiny        -                pkg-other pkg-tool
@@ -52,9 +51,9 @@ expect() {
 # name, arguments, packages
 cases=(
     "tiny|tiny|pkg-tiny pkg-other pkg-tool"
-    "included|small|pkg-tiny pkg-other pkg-tool pkg-shared pkg-lean"
-    "suite-included|big|pkg-tiny pkg-other pkg-tool pkg-shared pkg-lean pkg-suite pkg-big:one pkg-big:two"
-    "one-arch|big two|pkg-tiny pkg-other pkg-tool pkg-shared pkg-lean pkg-suite pkg-big:two"
+    "included|small|pkg-tiny pkg-other pkg-tool pkg-shared pkg-more"
+    "suite-included|big|pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-suite pkg-big:one pkg-big:two"
+    "one-arch|big two|pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-suite pkg-big:two"
     "every-suite|test|pkg-suite pkg-shared pkg-other pkg-tool"
 )
 for case in "${cases[@]}"; do
@@ -66,10 +65,10 @@ done
 
 # Where the program is on PATH, its packages are left out, wherever the list names them.
 (PATH=$work/tool:$PATH; packages with-tool small) || fail "with-tool: packages_for failed"
-expect with-tool "pkg-tiny pkg-other pkg-shared pkg-lean"
+expect with-tool "pkg-tiny pkg-other pkg-shared pkg-more"
 
 # The table's ARM architectures, and what install_packages does with the package that
-# pkg-config lacks and with a lean one: a fake apt-get that logs its installs, and a
+# pkg-config lacks: a fake apt-get that logs its installs, and a
 # dpkg-query that finds nothing installed.
 fake_program "$work/bin/apt-get" "echo \"\$*\" >> '$work/apt.log'"
 fake_program "$work/bin/dpkg-query" 'exit 1'
@@ -79,11 +78,10 @@ fake_program "$work/bin/sudo" 'exec "$@"'
  read_needs && echo "${ARM_ARCHITECTURES[*]}" > "$work/arches" && install_packages_for small) \
     > "$work/install.out" 2>&1 || fail "install_packages_for small failed: $(cat "$work/install.out")"
 [ "$(cat "$work/arches")" = "one two" ] || fail "the table's architectures read as '$(cat "$work/arches")'"
-grep -q '^installing 6 packages: pkg-tiny pkg-other pkg-tool pkg-shared pkg-lean pkg-sdl$' "$work/install.out" ||
+grep -q '^installing 6 packages: pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' "$work/install.out" ||
     fail "install_packages_for small did not name its packages and pkg-sdl: $(cat "$work/install.out")"
-grep -q -- '--no-install-recommends pkg-lean$' "$work/apt.log" || fail "pkg-lean not installed lean: $(cat "$work/apt.log")"
-grep -q -- '-o APT::Status-Fd=3 pkg-tiny pkg-other pkg-tool pkg-shared pkg-sdl$' "$work/apt.log" ||
-    fail "the others not installed with what they recommend: $(cat "$work/apt.log")"
+grep -q -- '-o APT::Status-Fd=3 --no-install-recommends pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' \
+    "$work/apt.log" || fail "not installed at once without what they recommend: $(cat "$work/apt.log")"
 
 # Failures name what is wrong.
 if packages nosuch nosuch; then fail "an unknown list did not fail"; fi
