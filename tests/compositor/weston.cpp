@@ -32,19 +32,25 @@ constexpr const char* LogName = "weston.log";
 constexpr const char* OutputName = "weston.out";
 // What Weston's log says once its Xwayland can take clients, the display following.
 constexpr const char* XwaylandLine = "xserver listening on display ";
+// The decoration library's plugins that a client of the session finds: the cairo plugin
+// alone, whose title bar the close button's place below is measured on. A desktop may
+// hold another plugin beside it, GTK's, which the library then prefers and whose header
+// bar puts the button elsewhere.
+constexpr const char* PluginFolder = "decorations";
+#ifdef FLOOD_LIBDECOR_CAIRO
+constexpr const char* CairoPlugin = FLOOD_LIBDECOR_CAIRO;
+#else
+constexpr const char* CairoPlugin = nullptr;  // configure found none
+#endif
 // Where the pointer waits, over the desktop's panel, whose launchers lie at its ends:
 // Weston draws it into the output, and it must not cover the demo's picture.
 constexpr int ParkedX = OutputWidth / 2;
 constexpr int ParkedY = 0;
 // Where the close button's middle lies, left of the picture's right edge and above its
-// top: on the title bars of Weston's own frame for an X window and of the decoration
-// library's cairo plugin, then on the taller header bar of its GTK plugin. Each is
-// clicked in turn until the window goes, far enough apart not to make a double click.
-struct Offset {
-    int fromRight;
-    int above;
-};
-constexpr Offset CloseButtons[] = {{15, 12}, {20, 20}};
+// top, on the title bars of Weston's own frame for an X window and of the decoration
+// library's cairo plugin alike.
+constexpr int CloseFromRight = 15;
+constexpr int CloseAbove = 12;
 constexpr int CloseWaitMs = 1000;
 
 // ---- the command line --------------------------------------------------------------
@@ -124,6 +130,14 @@ std::string StartWeston(Weston* weston)
         return "could not make Weston's runtime folder";
     weston->runtimeDir = folder;
     weston->socket = SocketName;
+    const std::filesystem::path plugins = weston->runtimeDir + "/" + PluginFolder;
+    std::error_code failed;
+    std::filesystem::create_directory(plugins, failed);
+    if (CairoPlugin == nullptr || failed)
+        return Failed(weston, "configure found no cairo plugin of the decoration library, or its folder could not be made");
+    std::filesystem::create_symlink(CairoPlugin, plugins / std::filesystem::path(CairoPlugin).filename(), failed);
+    if (failed)
+        return Failed(weston, "could not offer the cairo plugin: " + failed.message());
     weston->process = Spawn(Command(weston->runtimeDir), {"XDG_RUNTIME_DIR=" + weston->runtimeDir},
                             Streams{Stream::File, Stream::File, weston->runtimeDir + "/" + OutputName});
     if (weston->process.pid <= 0)
@@ -165,7 +179,8 @@ void StopWeston(Weston* weston)
 
 std::vector<std::string> SessionEnvironment(const Weston& weston)
 {
-    return {"XDG_RUNTIME_DIR=" + weston.runtimeDir, "WAYLAND_DISPLAY=" + weston.socket, "DISPLAY=" + weston.xwayland};
+    return {"XDG_RUNTIME_DIR=" + weston.runtimeDir, "WAYLAND_DISPLAY=" + weston.socket, "DISPLAY=" + weston.xwayland,
+            "LIBDECOR_PLUGIN_DIR=" + weston.runtimeDir + "/" + PluginFolder};
 }
 
 Placed FindDemo(const Capture& output)
@@ -207,10 +222,6 @@ bool ClickClose(const Weston& weston)
     const Placed at = FindDemo(Grab(weston.output));
     if (!at.found)
         return false;
-    for (const Offset& button : CloseButtons) {
-        ClickAt(weston.output, at.x + PictureWidth - button.fromRight, at.y - button.above);
-        if (PollUntil([&weston] { return GrabDemo(weston).w == 0; }, CloseWaitMs))
-            return true;
-    }
-    return false;
+    ClickAt(weston.output, at.x + PictureWidth - CloseFromRight, at.y - CloseAbove);
+    return PollUntil([&weston] { return GrabDemo(weston).w == 0; }, CloseWaitMs);
 }

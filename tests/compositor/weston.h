@@ -32,7 +32,8 @@ void KillWeston(Weston* weston, int signal);
 void StopWeston(Weston* weston);
 
 // What a client of this Weston has in its environment: the Wayland socket and runtime
-// folder, and DISPLAY naming Xwayland. SDL 2 opens its window through Xwayland then.
+// folder, DISPLAY naming Xwayland, and the decoration library's cairo plugin as its one
+// plugin. SDL 2 opens its window through Xwayland then.
 std::vector<std::string> SessionEnvironment(const Weston& weston);
 
 // Where Weston shows the demo's 800 x 600 picture: the bounds of the red obstacles on
