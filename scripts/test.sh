@@ -17,18 +17,18 @@ step() {
     echo "==> [$(time_since 0)] $*"
 }
 
-step "the packages that the platforms' builds need, from apt (on a fresh system 0.6 to 0.8 GB, about 2 to 4 min)"
+step "the packages that the platforms' builds need, from apt (on a fresh system 0.5 to 0.9 GB, about 1.5 to 3 min)"
 install_packages_for platforms
 # The rest of the packages come while the platforms build: dpkg unpacks them on one core
 # and leaves the others to the compilers. A run that stops early lets apt finish first,
 # since dpkg stopped halfway leaves the system's packages to be mended by hand.
-step "the packages that the tests need besides, from apt, while the platforms build (on a fresh system 0.5 to 0.8 GB, about 3 to 5 min)"
+step "the packages that the tests need besides, from apt, while the platforms build (on a fresh system about 0.5 GB, about 3.5 to 4 min)"
 install_packages_for test &
 test_packages=$!
 background=("$test_packages")
 trap 'wait "${background[@]}" 2>/dev/null || true' EXIT
 # The every-test preset finds the SDL for Windows in the prefix that its script names.
-step "the SDL for Windows (fetched and built once into a cache outside the clone, about 70 s)"
+step "the SDL for Windows (fetched and built once into a cache outside the clone, about 1.5 min beside apt)"
 path_from bash scripts/windows-sdl.sh >/dev/null
 
 jobs=$(nproc)
@@ -94,7 +94,7 @@ step "building the sanitizer build at the lowest priority beside the every-test 
 nice -n 19 cmake --build --preset sanitize -j"$jobs" > build/sanitize/build.log 2>&1 &
 sanitize_build=$!
 background+=("$sanitize_build")
-step "the every-test build's tests (about 10 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 3.5 min; it starts first, and the others run beside it"
+step "the every-test build's tests (about 11 to 12.5 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 4 min; it starts first, and the others run beside it"
 ctest --preset every-test -j"$jobs"
 step "waiting for the sanitizer build"
 if ! wait "$sanitize_build"; then
