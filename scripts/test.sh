@@ -94,7 +94,7 @@ step "building the sanitizer build at the lowest priority beside the every-test 
 nice -n 19 cmake --build --preset sanitize -j"$jobs" > build/sanitize/build.log 2>&1 &
 sanitize_build=$!
 background+=("$sanitize_build")
-step "the every-test build's tests (about 11 to 12.5 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 4 min; it starts first, and the others run beside it"
+step "the every-test build's tests (about 11 to 13 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 4 min; it starts first, and the others run beside it"
 ctest --preset every-test -j"$jobs"
 step "waiting for the sanitizer build"
 if ! wait "$sanitize_build"; then
