@@ -88,3 +88,12 @@ Replay ReplayDraws(const std::function<int()>& draw, int randMax)
         generation.swap(next);
     }
 }
+
+unsigned FirstPocketSeed(const std::function<Replay(unsigned)>& replay)
+{
+    constexpr int PocketCells = 12;
+    unsigned seed = 1;
+    while (replay(seed).region > PocketCells)
+        ++seed;
+    return seed;
+}

@@ -32,6 +32,9 @@ Replay ReplayDraws(const std::function<int()>& draw, int randMax = WideRandMax);
 // The first `count` cells (x, y) that the demo draws from the same generator.
 std::vector<std::pair<int, int>> ReplayCells(const std::function<int()>& draw, int count,
                                              int randMax = WideRandMax);
+// The first seed from 1 on whose start lies in a pocket of a few cells, as `replay` gives
+// each seed's run: a flood that ends within a few frames.
+unsigned FirstPocketSeed(const std::function<Replay(unsigned)>& replay);
 
 // The generator of the browser build's C library (musl): a 64-bit linear congruence
 // whose top 31 bits are each draw. Seeded the way its srand seeds it.

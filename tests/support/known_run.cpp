@@ -9,10 +9,7 @@
 
 unsigned PocketSeed()
 {
-    constexpr int Pocket = 12;
-    for (unsigned seed = 1;; ++seed)
-        if (ReplaySeeded(seed).region <= Pocket)
-            return seed;
+    return FirstPocketSeed(ReplaySeeded);
 }
 
 void ExpectTheEndOfTheReplay(const Capture& final, const Replay& want, unsigned seed)

@@ -20,15 +20,12 @@ inline unsigned FloodSeed()
             return seed;
 }
 
-// The first seed from 1 on whose start lies in a pocket of a few cells, in the browser's C
-// library: a run that goes quiet within a few flips, for the tests of what the page does
-// once its flood has ended.
+// The first seed from 1 on whose start lies in a pocket, in the browser's C library: a
+// run that goes quiet within a few flips, for the tests of what the page does once its
+// flood has ended.
 inline unsigned BrowserPocketSeed()
 {
-    constexpr int Pocket = 12;
-    for (unsigned seed = 1;; ++seed)
-        if (ReplayDraws(BrowserRand(seed)).region <= Pocket)
-            return seed;
+    return FirstPocketSeed([](unsigned seed) { return ReplayDraws(BrowserRand(seed)); });
 }
 
 // What hooks.js is given for the run on the known grid.
