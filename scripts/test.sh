@@ -32,6 +32,11 @@ step "the SDL for Windows (fetched and built once into a cache outside the clone
 path_from bash scripts/windows-sdl.sh >/dev/null
 
 jobs=$(nproc)
+# Shows the end of LOG and says that WHAT failed, where all that it said is.
+failed_with_log() {
+    tail -n 30 "$1" >&2
+    echo "$2 failed; all that it said is in $1" >&2
+}
 # Configures PRESET in build/PRESET, showing its table of suites and what cmake warns of
 # (its stderr); on a failure all that it said stays in that folder's configure.log.
 configure() {
@@ -57,8 +62,7 @@ platform() {
     mkdir -p "$dir"
     if ! (umask 022 && env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL="$jobs" cmake --workflow --preset "$preset") \
         > "$dir/workflow.log" 2>&1; then
-        tail -n 30 "$dir/workflow.log" >&2
-        echo "cmake --workflow --preset $preset failed; all that it said is in $dir/workflow.log" >&2
+        failed_with_log "$dir/workflow.log" "cmake --workflow --preset $preset"
         return 1
     fi
 }
@@ -98,8 +102,7 @@ step "the every-test build's tests (about 11 to 13 min on 2 cores): ReleaseIsRep
 ctest --preset every-test -j"$jobs"
 step "waiting for the sanitizer build"
 if ! wait "$sanitize_build"; then
-    tail -n 30 build/sanitize/build.log >&2
-    echo "building the sanitizer build failed; all that it said is in build/sanitize/build.log" >&2
+    failed_with_log build/sanitize/build.log "building the sanitizer build"
     exit 1
 fi
 step "the sanitizer build's tests (about 1 min on 2 cores)"

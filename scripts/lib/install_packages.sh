@@ -172,12 +172,13 @@ apt_install() {
     rm -f "$log"
 }
 
-# Whether PACKAGE is installed. A name without an architecture means this machine's (or
-# one for all architectures): dpkg-query also answers for the same package of another
-# architecture, which is not the one that the host's builds link with.
+# package_installed PACKAGE NATIVE: whether PACKAGE is installed. A name without an
+# architecture means this machine's, NATIVE (or one for all architectures): dpkg-query
+# also answers for the same package of another architecture, which is not the one that
+# the host's builds link with.
 package_installed() {
     local arch=
-    [[ $1 == *:* ]] || arch=$(dpkg --print-architecture)
+    [[ $1 == *:* ]] || arch=$2
     dpkg-query -W -f='${Architecture} ${Status}\n' "$1" 2>/dev/null |
         awk -v want="$arch" '$2 " " $3 " " $4 == "install ok installed" && (want == "" || $1 == want || $1 == "all") { found = 1 }
                              END { exit !found }'
@@ -195,14 +196,15 @@ install_packages_for() {
 # how many they are, then, once apt's lists are fresh, how many apt installs with what
 # they need and how much it downloads, then its progress.
 install_packages() {
-    local wanted=("$@") missing=() p start=$SECONDS kept module
+    local wanted=("$@") missing=() p start=$SECONDS kept module native
     for kept in "${PKG_CONFIG_KEPT[@]}"; do
         read -r module kept <<< "$kept"
         pkg-config --exists "$module" 2>/dev/null || wanted+=($kept)
     done
+    native=$(dpkg --print-architecture)
     for p in "${wanted[@]}"; do
         [[ " ${missing[*]} " != *" $p "* ]] || continue
-        package_installed "$p" || missing+=("$p")
+        package_installed "$p" "$native" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
     local noun=packages

@@ -2,9 +2,8 @@
 # install_packages (scripts/lib/install_packages.sh) against a fake apt-get, dpkg and sudo
 # on PATH:
 #   - each missing package is named and installed once, however often it is asked for,
-#     without what it recommends,
-#     and a name without an architecture is missing while only another architecture's
-#     package of that name is installed;
+#     without what it recommends; a name without an architecture is missing while only
+#     another architecture's package of that name is installed;
 #   - before apt installs, one line says how many packages it installs with what they
 #     need and how much it downloads, a file that two installs share counted once;
 #   - its progress comes as a line every tenth of the download and of the setting up,
@@ -76,7 +75,7 @@ asked=${!#} found=1 format=$2
 while IFS= read -r line; do
     name=${line%%:*} arch=amd64
     [[ $line != *:* ]] || arch=${line#*:}
-    if [ "$line" = "$asked" ] || [ "$name:$arch" = "$asked" ] || [ "$name" = "$asked" ]; then
+    if [ "$name:$arch" = "$asked" ] || [ "$name" = "$asked" ]; then
         if [[ $format == *Architecture* ]]; then echo "$arch install ok installed"; else echo "install ok installed"; fi
         found=0
     fi
