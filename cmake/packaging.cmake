@@ -81,13 +81,18 @@ cells filled and the time taken. The last picture stays until the window is
 closed.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A cross build is packaged for the Debian architecture that its toolchain builds for
-# (cmake/arm-toolchain.cmake); a native one for dpkg's own.
-if(CMAKE_CROSSCOMPILING AND FLOOD_DEBIAN_ARCH)
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${FLOOD_DEBIAN_ARCH})
+# (cmake/arm-toolchain.cmake); a native one for dpkg's own. The file takes the one name
+# that the tests and the release look for; where dpkg cannot name the architecture,
+# CPack's own.
+include(${CMAKE_CURRENT_LIST_DIR}/shipped-names.cmake)
+flood_debian_arch(flood_package_arch)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+if(flood_package_arch)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${flood_package_arch})
+  flood_deb_name(${flood_package_arch} CPACK_DEBIAN_FILE_NAME)
 endif()
 # The dependencies are those of the binary as built: the SDL 1.2 runtime it was linked
 # against, whichever package provides it, and the C and C++ runtimes.

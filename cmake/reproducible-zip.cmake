@@ -1,7 +1,6 @@
 # The one way a zip of the release is written, so that the same files give the same
-# bytes for every builder: the Windows program's (cmake/windows-zip.cmake, through
-# CPack) and the page's (scripts/release.sh, as `cmake -P` with FLOOD_ZIP_FILE,
-# FLOOD_ZIP_FOLDER and FLOOD_ZIP_EPOCH set). The members lie in one folder at the zip's
+# bytes for every builder: the Windows program's and the page's, each through CPack
+# (cmake/zip-package.cmake). The members lie in one folder at the zip's
 # top and come in a fixed (sorted) order, each with the one given time and the modes
 # that the files have, less any write but the owner's; nothing of the builder's own
 # (owner, access times, time zone) goes in, nor the folders' own entries. CPack's ZIP
@@ -38,6 +37,3 @@ function(flood_reproducible_zip zip folder epoch)
   endif()
 endfunction()
 
-if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  flood_reproducible_zip("${FLOOD_ZIP_FILE}" "${FLOOD_ZIP_FOLDER}" "${FLOOD_ZIP_EPOCH}")
-endif()

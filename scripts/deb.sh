@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Builds the Debian package: the demo preset (a release build without tests or
-# benchmarks), then its package preset. Prints the path of build/package/'s .deb, which
-# `apt-get install ./flood_<version>_<arch>.deb` installs with its dependencies.
+# Builds the Debian package of this machine's architecture: the demo preset's workflow (a
+# release build without tests or benchmarks, then its package). Prints the package's
+# path, which `sudo apt-get install` installs with its dependencies.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
-. scripts/lib/pack_preset.sh
-install_packages_for deb
-pack demo build/package 'flood_*.deb'
+. scripts/lib/workflow.sh
+install_packages_for deb >&2
+workflow_files demo

@@ -5,9 +5,12 @@
 #   flood_<version>_<arch>.deb         the Debian packages: amd64 (scripts/deb.sh),
 #                                      arm64 and armhf (scripts/arm.sh)
 #   flood-<version>-windows-x64.zip    the Windows program (scripts/windows.sh)
-#   flood-<version>.html               the page in one file, which opens from disk
-#   flood-<version>-web.zip            the page's folder, to serve
+#   flood-<version>.html               the page in one file, which opens from disk,
+#   flood-<version>-web.zip            and the page's folder, to serve (scripts/web.sh)
 #   SHA256SUMS                         the checksums of all of them
+#
+# Each file but the tarball and the checksums is what a platform preset's workflow makes,
+# by its script, under the name that the build gives it (cmake/shipped-names.cmake).
 #
 # The release is reproducible: the same source gives the same bytes, wherever and by
 # whomever it is built (on Debian 12, amd64, with the packages installed here). It first
@@ -115,7 +118,7 @@ publish() {
     rm -rf "$WORK"
     realpath "$OUT"
 }
-mkdir -p "$PARTIAL" "$WORK/source" "$WORK/unpacked"
+mkdir -p "$PARTIAL" "$WORK/source" "$WORK/unpacked" "$WORK/logs"
 name=flood-$version
 tarball=$PARTIAL/$name.tar.gz
 step "packing the source of ${commit:0:12}"
@@ -163,34 +166,28 @@ if [ -d "$shared_sdl_source" ]; then
     cp -R "$shared_sdl_source/." "$fresh_sdl_source/"
 fi
 
-# Each build script prints its file's path last; the name must carry the version.
+# Each platform's build script prints the paths of the files that its preset's workflow
+# made (scripts/lib/workflow.sh), one a line; each file's name must carry the version.
+# All that the script says besides stays in a log, whose end a failure shows.
 take() {
-    local what=$1 pattern=$2 said file
-    shift 2
+    local what=$1 said file log
+    shift
+    log=$WORK/logs/${what// /-}.log
     step "building $what"
-    said=$("${build_env[@]}" "$@") || fail "building $what failed"
-    file=$(tail -n 1 <<< "$said")
-    [ -f "$file" ] || fail "building $what gave no file"
-    # shellcheck disable=SC2053 # the pattern is a glob on purpose
-    [[ $(basename "$file") == $pattern ]] || fail "$what is $(basename "$file"), not $pattern"
-    cp "$file" "$PARTIAL/"
+    said=$("${build_env[@]}" "$@" 2> "$log") || { tail -n 30 "$log" >&2; fail "building $what failed; all that it said is in $log"; }
+    [ -n "$said" ] || fail "building $what gave no file"
+    while IFS= read -r file; do
+        [ -f "$file" ] || fail "building $what gave $file, which is no file"
+        [[ $(basename "$file") == *"$version"* ]] || fail "$what gave $(basename "$file"), whose name lacks $version"
+        [ ! -e "$PARTIAL/$(basename "$file")" ] || fail "$what gave $(basename "$file") a second time"
+        cp "$file" "$PARTIAL/"
+    done <<< "$said"
 }
-take "the Debian package" "flood_${version}_amd64.deb" bash "$tree/scripts/deb.sh"
+take "the Debian package" bash "$tree/scripts/deb.sh"
 for arch in "${ARM_ARCHITECTURES[@]}"; do
-    take "the $arch package" "flood_${version}_$arch.deb" bash "$tree/scripts/arm.sh" "$arch"
+    take "the $arch package" bash "$tree/scripts/arm.sh" "$arch"
 done
-take "the Windows program" "$name-windows-x64.zip" bash "$tree/scripts/windows.sh"
-
-step "building the page"
-said=$("${build_env[@]}" bash "$tree/scripts/web.sh" --build-only) || fail "building the page failed"
-page=$(tail -n 1 <<< "$said")
-[ -f "$page/flood.html" ] || fail "building the page gave no $page/flood.html"
-cp "$page/flood.html" "$PARTIAL/$name.html"
-web=$WORK/web/$name-web
-mkdir -p "$web"
-cp "$page/index.html" "$page/flood.js" "$page/flood.wasm" "$web/"
-# The page's zip, written as the Windows program's is, with the commit's time.
-cmake -DFLOOD_ZIP_FILE="$(realpath "$PARTIAL")/$name-web.zip" -DFLOOD_ZIP_FOLDER="$(realpath "$web")" \
-    -DFLOOD_ZIP_EPOCH="$epoch" -P "$tree/cmake/reproducible-zip.cmake" || fail "packing the page's zip failed"
+take "the Windows program" bash "$tree/scripts/windows.sh"
+take "the page" bash "$tree/scripts/web.sh" --build-only
 
 publish

@@ -11,6 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
 . scripts/lib/path_from.sh
+. scripts/lib/workflow.sh
 
 # A line before each long step, with the time since the run began.
 step() {
@@ -32,37 +33,36 @@ step "the SDL for Windows (fetched and built once into a cache outside the clone
 path_from bash scripts/windows-sdl.sh >/dev/null
 
 jobs=$(nproc)
+# What each long step said, kept apart from the builds.
+logs=build/test-logs
+mkdir -p "$logs"
 # Shows the end of LOG and says that WHAT failed, where all that it said is.
 failed_with_log() {
     tail -n 30 "$1" >&2
     echo "$2 failed; all that it said is in $1" >&2
 }
-# Configures PRESET in build/PRESET, showing its table of suites and what cmake warns of
-# (its stderr); on a failure all that it said stays in that folder's configure.log.
+# Configures PRESET, showing its table of suites and what cmake warns of (its stderr);
+# on a failure all that it said stays in its log.
 configure() {
-    local preset=$1 dir=build/$1
-    mkdir -p "$dir"
-    if ! cmake --preset "$preset" > "$dir/configure.log"; then
-        echo "configure of $dir failed; all that it said is in $dir/configure.log" >&2
+    local preset=$1 log=$logs/$1-configure.log
+    if ! cmake --preset "$preset" > "$log"; then
+        echo "configure of the preset $preset failed; all that it said is in $log" >&2
         return 1
     fi
-    awk '/^-- Optional suites:$/ { table = 1; print; next } table && /^--   / { print; next } { table = 0 }' \
-        "$dir/configure.log"
+    awk '/^-- Optional suites:$/ { table = 1; print; next } table && /^--   / { print; next } { table = 0 }' "$log"
 }
 build() {
     cmake --build --preset "$1" -j"$jobs"
 }
 
-# Each platform is built once, by its preset, into build/<preset>: what ships from there
-# is what the every-test build's suites test, and what the release test compares a
-# release with. So they are built as a release builds them: with its umask, and each
-# package with the release's time, not a SOURCE_DATE_EPOCH of the caller's.
+# Each platform is built once, by its preset's workflow, into that preset's folder: what
+# ships from there is what the every-test build's suites test, and what the release test
+# compares a release with. So they are built as a release builds them: with its umask,
+# and each package with the release's time, not a SOURCE_DATE_EPOCH of the caller's.
 platform() {
-    local preset=$1 dir=build/$1
-    mkdir -p "$dir"
-    if ! (umask 022 && env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL="$jobs" cmake --workflow --preset "$preset") \
-        > "$dir/workflow.log" 2>&1; then
-        failed_with_log "$dir/workflow.log" "cmake --workflow --preset $preset"
+    local preset=$1 log=$logs/$1-workflow.log
+    if ! (umask 022 && unset SOURCE_DATE_EPOCH && workflow_files "$preset") > /dev/null 2> "$log"; then
+        failed_with_log "$log" "the workflow of the preset $preset"
         return 1
     fi
 }
@@ -94,15 +94,16 @@ configure sanitize
 
 # The every-test build's tests leave the processor idle at times, waiting on windows,
 # browsers and Wine: the sanitizer build, at the lowest priority, takes that time.
-step "building the sanitizer build at the lowest priority beside the every-test build's tests (log in build/sanitize/build.log)"
-nice -n 19 cmake --build --preset sanitize -j"$jobs" > build/sanitize/build.log 2>&1 &
+sanitize_log=$logs/sanitize-build.log
+step "building the sanitizer build at the lowest priority beside the every-test build's tests (log in $sanitize_log)"
+nice -n 19 cmake --build --preset sanitize -j"$jobs" > "$sanitize_log" 2>&1 &
 sanitize_build=$!
 background+=("$sanitize_build")
 step "the every-test build's tests (about 11 to 13 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 4 min; it starts first, and the others run beside it"
 ctest --preset every-test -j"$jobs"
 step "waiting for the sanitizer build"
 if ! wait "$sanitize_build"; then
-    failed_with_log build/sanitize/build.log "building the sanitizer build"
+    failed_with_log "$sanitize_log" "building the sanitizer build"
     exit 1
 fi
 step "the sanitizer build's tests (about 1 min on 2 cores)"

@@ -2,11 +2,11 @@
 # The release is reproducible: scripts/release.sh, run inside the release's own source
 # tarball, unpacked as a user would, gives byte for byte the files that were built before
 # from the clone: the source tarball that release.sh packs in a clean clone, and the
-# packages, the Windows zip and the page that the platform presets built in the checkout
-# (scripts/test.sh builds each once; FILE... are those, found as their suites find them).
-# What no preset makes is checked from the same inputs: the page's zip holds the web
-# preset's files, with the commit's time, and SHA256SUMS is the checksums of the files
-# built before. The rebuild differs from those builds in all that must not matter:
+# packages, the Windows zip, the page's zip and the page in one file that the platform
+# presets' workflows made in the checkout (scripts/test.sh builds each once; FILE... are
+# those, found as their suites find them). The page's zip holds the web build's files
+# (in WEB_BUILD), each with the commit's time, and SHA256SUMS is the checksums of the
+# files built before. The rebuild differs from those builds in all that must not matter:
 # another folder, with a blank in its path, no git checkout (so the commit's time and id
 # come from the tarball), another umask, time zone and locale, and a source that is only
 # what the tarball holds. Both take one time, EPOCH: a preset packs with the release's
@@ -38,7 +38,6 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tree_under_test.sh"
 
 # ---- constants -----------------------------------------------------------------------
-RELEASE=build/release-files
 # Lines of a failed run's output, and of diffoscope's report, that are shown.
 LOG_LINES=40
 REPORT_LINES=80
@@ -90,13 +89,16 @@ release_in() {
     (cd "$dir" && umask "$mask" && env -u LC_ALL -u LANG -u LANGUAGE -u TZ "${settings[@]}" \
         "${offline[@]}" bash scripts/release.sh "$@") > "$dir.log" 2>&1
 }
-# Fails, with the end of DIR's log, when its run failed or made no release folder.
+# Fails, with the end of DIR's log, when its run failed or made no release folder;
+# otherwise prints that folder, which the release script printed last.
 expect_release() {
-    local dir=$1 status=$2 what=$3
-    if [ "$status" -ne 0 ] || [ ! -f "$dir/$RELEASE/SHA256SUMS" ]; then
+    local dir=$1 status=$2 what=$3 folder
+    folder=$(tail -n 1 "$dir.log")
+    if [ "$status" -ne 0 ] || [ ! -f "$folder/SHA256SUMS" ]; then
         tail -n "$LOG_LINES" "$dir.log" >&2
         fail "the release $what failed (status $status)"
     fi
+    printf '%s\n' "$folder"
 }
 
 # The files every release holds, and SHA256SUMS has the checksum of each of them: a
@@ -147,55 +149,18 @@ compare() {
 }
 
 # ---- what was built before: the platform presets' files ------------------------------
-# Each under the name that the release gives it.
 built=$work/built
 mkdir "$built"
 page_files=(index.html flood.js flood.wasm)
-for file in "${preset_files[@]}" "$web_build/flood.html" "${page_files[@]/#/$web_build/}"; do
+for file in "${preset_files[@]}" "${page_files[@]/#/$web_build/}"; do
     [ -f "$file" ] || fail "no $file: the platform presets build it (scripts/test.sh runs cmake --workflow --preset for each)"
 done
 cp "${preset_files[@]}" "$built/"
-cp "$web_build/flood.html" "$built/flood-$version.html"
-
-# ---- the source tarball, packed in a clone -------------------------------------------
-tree_under_test "$source" "$work/repository" "$epoch"
-first=$work/first/flood
-git clone -q "$work/repository" "$first"
-status=0
-release_in "$first" 0022 TZ=UTC LC_ALL=C -- --source-only || status=$?
-expect_release "$first" "$status" "of the source alone in $first"
-[ -f "$first/$RELEASE/flood-$version.tar.gz" ] || fail "release.sh --source-only in $first packed no flood-$version.tar.gz"
-cp "$first/$RELEASE/flood-$version.tar.gz" "$built/"
-echo "the clone in $first gave the source tarball"
-
-# ---- its source tarball, unpacked as a user would, elsewhere and otherwise -------------
-started=$SECONDS
-unpacked="${rebuild_root:-$work}/second folder"
-# The release's own scratch folder (its home and cache, the SDL it builds) on the same
-# filesystem as the rebuild.
-rebuild_settings=()
-[ -z "$rebuild_root" ] || rebuild_settings=(TMPDIR="$rebuild_root")
-mkdir "$unpacked"
-(umask 0077 && tar --no-same-owner --no-same-permissions -xzf "$built/flood-$version.tar.gz" \
-    -C "$unpacked") || fail "could not unpack the release's source tarball"
-rebuilt=$unpacked/flood-$version
-[ ! -e "$rebuilt/.git" ] || fail "the source tarball holds a .git"
-status=0
-release_in "$rebuilt" 0077 'TZ=<+14>-14' LANG=C.UTF-8 "${rebuild_settings[@]}" || status=$?
-expect_release "$rebuilt" "$status" "inside the unpacked source tarball"
-grep -q "rebuilding the published source" "$rebuilt.log" ||
-    fail "inside the unpacked tarball, release.sh did not say that it rebuilds a published source: $(cat "$rebuilt.log")"
-check_complete "$rebuilt/$RELEASE"
-echo "its source tarball, unpacked in $rebuilt, gave a release ($((SECONDS - started)) s)" \
-     "on $(filesystem "$rebuilt"), beside the clone's builds on $clone_side"
-
-# ---- what no preset makes, from the same inputs ------------------------------------------
-# The page's zip: the web preset's files in name order under the folder
+# The page's zip: the web build's files in name order under the folder
 # flood-<version>-web/, which has no entry of its own (cmake/reproducible-zip.cmake),
-# every member with the commit's time. SHA256SUMS: the checksums of the files
-# built before.
-python3 - "$rebuilt/$RELEASE/flood-$version-web.zip" "flood-$version-web" "$web_build" "$epoch" \
-    "${page_files[@]}" <<'EOF' || fail "the page's zip is not that of the web preset's files"
+# every member with the commit's time.
+python3 - "$built/flood-$version-web.zip" "flood-$version-web" "$web_build" "$epoch" \
+    "${page_files[@]}" <<'EOF' || fail "the page's zip is not that of the web build's files"
 import os, sys, time, zipfile
 path, top, folder, epoch, names = sys.argv[1], sys.argv[2] + "/", sys.argv[3], int(sys.argv[4]), sys.argv[5:]
 stamp = time.gmtime(epoch)[:6]
@@ -212,11 +177,45 @@ with zipfile.ZipFile(path) as archive:
         if name:
             with open(os.path.join(folder, name), "rb") as built:
                 if archive.read(member) != built.read():
-                    sys.exit(f"{member.filename} is not the web preset's {name}")
+                    sys.exit(f"{member.filename} is not the web build's {name}")
 EOF
-cp "$rebuilt/$RELEASE/flood-$version-web.zip" "$built/"
+
+# ---- the source tarball, packed in a clone -------------------------------------------
+tree_under_test "$source" "$work/repository" "$epoch"
+first=$work/first/flood
+git clone -q "$work/repository" "$first"
+status=0
+release_in "$first" 0022 TZ=UTC LC_ALL=C -- --source-only || status=$?
+first_release=$(expect_release "$first" "$status" "of the source alone in $first")
+[ -f "$first_release/flood-$version.tar.gz" ] || fail "release.sh --source-only in $first packed no flood-$version.tar.gz"
+cp "$first_release/flood-$version.tar.gz" "$built/"
+echo "the clone in $first gave the source tarball"
+
+# ---- its source tarball, unpacked as a user would, elsewhere and otherwise -------------
+started=$SECONDS
+unpacked="${rebuild_root:-$work}/second folder"
+# The release's own scratch folder (its home and cache, the SDL it builds) on the same
+# filesystem as the rebuild.
+rebuild_settings=()
+[ -z "$rebuild_root" ] || rebuild_settings=(TMPDIR="$rebuild_root")
+mkdir "$unpacked"
+(umask 0077 && tar --no-same-owner --no-same-permissions -xzf "$built/flood-$version.tar.gz" \
+    -C "$unpacked") || fail "could not unpack the release's source tarball"
+rebuilt=$unpacked/flood-$version
+[ ! -e "$rebuilt/.git" ] || fail "the source tarball holds a .git"
+status=0
+release_in "$rebuilt" 0077 'TZ=<+14>-14' LANG=C.UTF-8 "${rebuild_settings[@]}" || status=$?
+rebuilt_release=$(expect_release "$rebuilt" "$status" "inside the unpacked source tarball")
+grep -q "rebuilding the published source" "$rebuilt.log" ||
+    fail "inside the unpacked tarball, release.sh did not say that it rebuilds a published source: $(cat "$rebuilt.log")"
+check_complete "$rebuilt_release"
+echo "its source tarball, unpacked in $rebuilt, gave a release ($((SECONDS - started)) s)" \
+     "on $(filesystem "$rebuilt"), beside the clone's builds on $clone_side"
+
+# ---- the two compared ----------------------------------------------------------------
+# SHA256SUMS of the files built before, from the same inputs.
 (cd "$built" && LC_ALL=C.UTF-8 sha256sum -- * > SHA256SUMS) || fail "could not sum the files built before"
 check_complete "$built"
-compare "$built" "$rebuilt/$RELEASE" "the builds from the clone and the release from its unpacked tarball" \
+compare "$built" "$rebuilt_release" "the builds from the clone and the release from its unpacked tarball" \
     "a preset's files older than the tree under test differ too (cmake --workflow --preset NAME builds them again)"
 echo "the release from its unpacked source tarball has the bytes of the builds from the clone"
