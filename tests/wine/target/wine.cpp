@@ -45,7 +45,8 @@ namespace fs = std::filesystem;
 constexpr const char* Wine = "wine";
 constexpr const char* WineServer = "wineserver";
 constexpr const char* Folder = "Flood démo – ünïcode 洪水";
-constexpr const char* ZipTop = "flood-" FLOOD_VERSION "-windows-x64";
+// The one folder at the zip's top.
+constexpr const char* ZipTop = FLOOD_WINDOWS_ZIP_TOP;
 constexpr const char* FixedTimeName = "flood-fixed-time.exe";
 constexpr const char* SeedingProbeName = "seeding-probe.exe";
 constexpr const char* ReadyName = "ready";  // written once the folder is complete
