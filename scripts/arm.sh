@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
-. scripts/lib/workflow.sh
+. scripts/lib/presets.sh
 arch=${1:-}
 if [ $# -ne 1 ] || [[ " ${ARM_ARCHITECTURES[*]} " != *" $arch "* ]]; then
     echo "arm.sh: the one argument is the architecture, $(IFS='|'; echo "${ARM_ARCHITECTURES[*]}"), not '$*'" >&2

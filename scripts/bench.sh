@@ -8,17 +8,17 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
 . scripts/lib/path_from.sh
+. scripts/lib/presets.sh
 install_packages_for bench
 # The Windows program and the page that the benchmarks run are their presets' builds,
 # made first; the Windows build takes the SDL for Windows where its script leaves it.
 path_from bash scripts/windows-sdl.sh >/dev/null
 for preset in windows web; do
-    CMAKE_BUILD_PARALLEL_LEVEL=$(nproc) cmake --workflow --preset "$preset" >/dev/null
+    workflow_files "$preset" >/dev/null
 done
-cmake --preset bench >/dev/null
-cmake --build --preset bench -j"$(nproc)"
-bench=build/bench/bench
-on_private_display=build/bench/with-private-xserver
+build=$(preset_build bench)
+bench=$build/bench
+on_private_display=$build/with-private-xserver
 "$bench/flood_bench" "$@"
 "$bench/text_bench" "$@"
 "$on_private_display" "$bench/frame_bench" "$@"

@@ -5,6 +5,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
-. scripts/lib/workflow.sh
+. scripts/lib/presets.sh
 install_packages_for deb >&2
 workflow_files demo

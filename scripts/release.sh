@@ -167,7 +167,7 @@ if [ -d "$shared_sdl_source" ]; then
 fi
 
 # Each platform's build script prints the paths of the files that its preset's workflow
-# made (scripts/lib/workflow.sh), one a line; each file's name must carry the version.
+# made (scripts/lib/presets.sh), one a line; each file's name must carry the version.
 # All that the script says besides stays in a log, whose end a failure shows.
 take() {
     local what=$1 said file log

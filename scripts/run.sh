@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
+. scripts/lib/presets.sh
 install_packages_for run
-cmake --preset demo >/dev/null
-cmake --build --preset demo -j"$(nproc)"
-exec build/demo/flood
+build=$(preset_build demo)
+exec "$build/flood"

@@ -22,6 +22,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
+. scripts/lib/presets.sh
 
 fail() {
     echo "screenshot: $*" >&2
@@ -76,11 +77,9 @@ WINDOWS_ICON_SIZES=(16 24 32 48 256)
 WIDTH=800
 HEIGHT=600
 
-build=build/pictures
-cmake --preset pictures >/dev/null
 # The demo, the hold with the time() shim of the end-to-end tests in one preloadable
 # object (tests/time/), and the private X server of the tests (tests/process/).
-cmake --build --preset pictures -j"$(nproc)" >/dev/null
+build=$(preset_build pictures)
 
 # Grabs the window into $1 until two grabs in a row agree: the demo is held, so only a
 # picture the server has not finished drawing can differ.
@@ -104,7 +103,7 @@ hold_and_grab() {
     exec 4<> "$work/announce" 5<> "$work/reply"
     # The loader splits LD_PRELOAD at blanks, and a clone's path may hold some: the hold
     # goes in by its name, found in LD_LIBRARY_PATH, which is split only at colons.
-    LD_LIBRARY_PATH=$PWD/$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} LD_PRELOAD=frame_hold.so \
+    LD_LIBRARY_PATH=$build${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH} LD_PRELOAD=frame_hold.so \
         FLOOD_TEST_TIME=$SEED FLOOD_HOLD_EVERY=$EVERY \
         FLOOD_HOLD_ANNOUNCE=$work/announce FLOOD_HOLD_REPLY=$work/reply "$build/flood" &
     while :; do

@@ -9,10 +9,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
 . scripts/lib/path_from.sh
+. scripts/lib/presets.sh
 install_packages_for test
 
 CLASSIC_VERSION=1.2.15
-BUILD=build/classic
 LIBRARY=libSDL-1.2.so.0
 
 fail() {
@@ -41,9 +41,8 @@ loads_classic() {
 # Windows whatever the host's SDL: its tests stay in scripts/test.sh. A cache that another
 # SDL configured is dropped (--fresh), so that pkg-config's answer above is the one that
 # the build takes.
-cmake --preset classic --fresh >/dev/null
-cmake --build --preset classic -j"$(nproc)"
-loads_classic "$BUILD/flood"
-loads_classic "$BUILD/tests/display_tests"
+build=$(preset_build classic --fresh)
+loads_classic "$build/flood"
+loads_classic "$build/tests/display_tests"
 echo "test-classic-sdl: the build and its tests take SDL $found from $prefix/lib"
 ctest --preset classic -j"$(nproc)"

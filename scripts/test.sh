@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
 . scripts/lib/path_from.sh
-. scripts/lib/workflow.sh
+. scripts/lib/presets.sh
 
 # A line before each long step, with the time since the run began.
 step() {

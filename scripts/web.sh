@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
-. scripts/lib/workflow.sh
+. scripts/lib/presets.sh
 install_packages_for web >&2
 made=$(workflow_files web)
 if [ "${1:-}" = --build-only ]; then

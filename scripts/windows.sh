@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib/install_packages.sh
 . scripts/lib/path_from.sh
-. scripts/lib/workflow.sh
+. scripts/lib/presets.sh
 install_packages_for windows >&2
 path_from bash scripts/windows-sdl.sh >/dev/null
 workflow_files windows

@@ -1,7 +1,23 @@
 # shellcheck shell=bash
-# Sourced by the scripts that build what a platform ships (deb.sh, arm.sh, windows.sh,
-# web.sh) and by the test command: the one way from a platform's preset to its files.
+# Sourced by the scripts that build a preset: the one way from a preset (CMakePresets.json,
+# which alone names each preset's folder) to its folder and to the files that it ships.
 #
+#   folder=$(preset_build PRESET [CONFIGURE_OPTION...])
+#
+# configures PRESET with the options given and builds it on every processor, the build's
+# output on standard error, and prints the folder that configure reports. Fails, saying
+# why, when either step fails; a failed configure shows all that it said.
+preset_build() {
+    local preset=$1 said folder
+    shift
+    said=$(cmake --preset "$preset" "$@") ||
+        { printf '%s\n' "$said" >&2; echo "configuring the preset $preset failed" >&2; return 1; }
+    folder=$(sed -n 's/^-- Build files have been written to: //p' <<< "$said" | tail -n 1)
+    [ -d "$folder" ] || { echo "configuring the preset $preset named no folder" >&2; return 1; }
+    cmake --build --preset "$preset" -j"$(nproc)" >&2 || { echo "building the preset $preset failed" >&2; return 1; }
+    printf '%s\n' "$folder"
+}
+
 #   workflow_files PRESET
 #
 # runs PRESET's workflow (CMakePresets.json: configure, build, then the package step,
