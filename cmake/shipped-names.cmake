@@ -1,14 +1,15 @@
 # The names of the files that ship, written once: CPack makes them under these names,
 # and the tests and the release's checks look for them under the same.
-include_guard(GLOBAL)
 
 # The Windows program's zip and the page's, without the .zip; each holds one folder of
 # that name at its top.
 set(FLOOD_WINDOWS_ZIP_NAME flood-${PROJECT_VERSION}-windows-x64)
 set(FLOOD_PAGE_ZIP_NAME flood-${PROJECT_VERSION}-web)
-# The page as the web build makes it: the files of the page to serve, and the page with
-# the program inside, which opens from a file and ships under FLOOD_PAGE_FILE_NAME.
-set(FLOOD_PAGE_SERVED_FILES index.html flood.js flood.wasm)
+# The page as the web build makes it: the files of the page to serve, the page first, and
+# the page with the program inside, which opens from a file and ships under
+# FLOOD_PAGE_FILE_NAME.
+set(FLOOD_PAGE_SERVED index.html)
+set(FLOOD_PAGE_SERVED_FILES ${FLOOD_PAGE_SERVED} flood.js flood.wasm)
 set(FLOOD_PAGE_FILE flood.html)
 set(FLOOD_PAGE_FILE_NAME flood-${PROJECT_VERSION}.html)
 

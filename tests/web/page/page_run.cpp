@@ -18,6 +18,9 @@
 #ifndef FLOOD_HOOKS_DIR
 #error "FLOOD_HOOKS_DIR names the folder of hooks.js"
 #endif
+#if !defined(FLOOD_SERVED_PAGE) || !defined(FLOOD_FILE_PAGE)
+#error "FLOOD_SERVED_PAGE and FLOOD_FILE_PAGE name the page served and the page that opens from a file"
+#endif
 
 namespace {
 
@@ -26,8 +29,8 @@ constexpr int RgbaBytes = 4;
 constexpr int RealTimeQuietMs = 3000;
 const char* const QuietSetting = "quiet=";
 const char* const HooksTag = "<script src=\"hooks.js\"></script>\n";
-const char* const ServedPage = "index.html";
-const char* const FilePage = "flood.html";
+const char* const ServedPage = FLOOD_SERVED_PAGE;
+const char* const FilePage = FLOOD_FILE_PAGE;
 const char* const ScriptOpens = "<script";
 const char* const ScriptCloses = "</script";
 const char* const DoneReport = "done";
