@@ -44,6 +44,8 @@ PASSED_ON=(http_proxy https_proxy no_proxy)
 PLAIN_PATH='^[A-Za-z0-9/._+-]+$'
 # A zip's member times start in 1980.
 EARLIEST_TIME=315532800
+# Lines of a failed build step's log that are shown.
+FAILURE_LINES=30
 
 fail() {
     echo "release: $*" >&2
@@ -174,7 +176,10 @@ take() {
     shift
     log=$WORK/logs/${what// /-}.log
     step "building $what"
-    said=$("${build_env[@]}" "$@" 2> "$log") || { tail -n 30 "$log" >&2; fail "building $what failed; all that it said is in $log"; }
+    if ! said=$("${build_env[@]}" "$@" 2> "$log"); then
+        tail -n "$FAILURE_LINES" "$log" >&2
+        fail "building $what failed; all that it said is in $log"
+    fi
     [ -n "$said" ] || fail "building $what gave no file"
     while IFS= read -r file; do
         [ -f "$file" ] || fail "building $what gave $file, which is no file"
