@@ -82,8 +82,8 @@ if ! wait "$test_packages"; then
     echo "installing the packages that the tests need failed" >&2
     exit 1
 fi
-# The every-test preset finds the linter in build/workflow-linter.
-bash tests/workflows/install_linter.sh "$PWD/build/workflow-linter"
+# The every-test preset finds the linter in the folder where it installs by default.
+bash tests/workflows/install_linter.sh
 
 step "configuring the every-test build"
 configure every-test
