@@ -18,7 +18,7 @@ step() {
     echo "==> [$(time_since 0)] $*"
 }
 
-step "the packages that the platforms' builds need, from apt (on a fresh system 0.5 to 0.9 GB, about 1.5 to 3 min)"
+step "the packages that the platforms' builds need, from apt (on a fresh system 0.5 to 0.9 GB, about 1 to 3 min)"
 install_packages_for platforms
 # The rest of the packages come while the platforms build: dpkg unpacks them on one core
 # and leaves the others to the compilers. A run that stops early lets apt finish first,
@@ -99,7 +99,7 @@ step "building the sanitizer build at the lowest priority beside the every-test 
 nice -n 19 cmake --build --preset sanitize -j"$jobs" > "$sanitize_log" 2>&1 &
 sanitize_build=$!
 background+=("$sanitize_build")
-step "the every-test build's tests (about 11 to 13 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 4 min; it starts first, and the others run beside it"
+step "the every-test build's tests (about 9 to 13 min on 2 cores): ReleaseIsReproducible builds a whole release from the source tarball, about 4 min; it starts first, and the others run beside it"
 ctest --preset every-test -j"$jobs"
 step "waiting for the sanitizer build"
 if ! wait "$sanitize_build"; then
