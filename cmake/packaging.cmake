@@ -84,15 +84,17 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # A cross build is packaged for the Debian architecture that its toolchain builds for
-# (cmake/arm-toolchain.cmake); a native one for dpkg's own. The file takes the one name
-# that the tests and the release look for; where dpkg cannot name the architecture,
-# CPack's own.
-include(${CMAKE_CURRENT_LIST_DIR}/shipped-names.cmake)
+# (cmake/arm-toolchain.cmake); a native one for dpkg's own. The file takes Debian's name
+# for it, which ships (cmake/shipped-files.cmake); where dpkg cannot name the
+# architecture, CPack's own, and nothing ships.
+include(${CMAKE_CURRENT_LIST_DIR}/debian-arch.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/shipped-files.cmake)
 flood_debian_arch(flood_package_arch)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 if(flood_package_arch)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${flood_package_arch})
-  flood_deb_name(${flood_package_arch} CPACK_DEBIAN_FILE_NAME)
+  set(CPACK_DEBIAN_FILE_NAME flood_${PROJECT_VERSION}_${flood_package_arch}.deb)
+  flood_ships(${PROJECT_BINARY_DIR}/${CPACK_DEBIAN_FILE_NAME})
 endif()
 # The dependencies are those of the binary as built: the SDL 1.2 runtime it was linked
 # against, whichever package provides it, and the C and C++ runtimes.

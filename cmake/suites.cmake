@@ -14,7 +14,7 @@
 #   flood_suite(NAME "what it tests" [EVERY_BUILD] [NEEDS_OF KEY...] [WITH WORD=VALUE...]
 #               [REQUIRES SUITE...]
 #               [CHECK "thing" "what brings it" COMMAND...]
-#               [BUILD VARIABLE PRESET FILE...]
+#               [PLATFORM PRESET [TARGET...]]
 #               [FILE "thing" "what brings it" PATH_OR_GLOB]
 #               [PROBE NAME "thing" COMMAND...])
 #
@@ -24,10 +24,11 @@
 # WORD, in capitals, in those lines (ARCH=armhf). Then, each clause in turn:
 #   REQUIRES  suites declared before, which must be on
 #   CHECK     a command that must succeed, once every tool is found
-#   BUILD     the FILEs that a preset's workflow makes in the folder that the cache entry
-#             VARIABLE holds
-#   FILE      a file that must be there (a glob: one that matches), once every BUILD
-#             clause's files are
+#   PLATFORM  another platform's build, which this build then brings up to date and
+#             tests (tests/platforms/platforms.cmake): PRESET must configure here, and
+#             each TARGET of it build (what a probe runs)
+#   FILE      a file that must be there (a glob: one that matches), once every PLATFORM
+#             clause's build is
 #   PROBE     a command that shows a tool present but broken, run once all else but
 #             the REQUIRES is there; what it says when it fails is named with the
 #             packages of the table's probe:NAME
@@ -47,7 +48,7 @@ set_property(CACHE FLOOD_SUITES PROPERTY STRINGS ${FLOOD_SUITE_STATES})
 # but where a test gives a table of its own.
 cmake_path(SET FLOOD_OWN_NEEDS_TABLE NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/needs.txt)
 set(FLOOD_NEEDS_TABLE ${FLOOD_OWN_NEEDS_TABLE} CACHE FILEPATH "The table of needs that the suites look through")
-set(FLOOD_SUITE_CLAUSES REQUIRES CHECK BUILD FILE PROBE)
+set(FLOOD_SUITE_CLAUSES REQUIRES CHECK PLATFORM FILE PROBE)
 
 # The table's one reader, which also words what brings a thing (scripts/lib/needs.sh).
 cmake_path(SET FLOOD_NEEDS_READER NORMALIZE ${CMAKE_CURRENT_LIST_DIR}/../scripts/lib/needs.sh)
@@ -345,7 +346,7 @@ endfunction()
 function(flood_suite_gather)
   set(all_there TRUE)
   set(builds_missing FALSE)
-  foreach(pass REQUIRES TOOLS CHECK BUILD FILE PROBE)
+  foreach(pass REQUIRES TOOLS CHECK PLATFORM FILE PROBE)
     if(pass STREQUAL "TOOLS")
       flood_suite_look(${name} "${option_NEEDS_OF}" "${option_WITH}" tools_found probe_remedies)
       set(all_there ${tools_found})
@@ -375,18 +376,11 @@ function(flood_suite_gather)
         if(failed)
           flood_suite_lacks(${name} "${thing}" "${remedy}")
         endif()
-      elseif(kind STREQUAL "BUILD")
-        list(POP_FRONT words variable preset)
-        set(absent "")
-        foreach(file IN LISTS words)
-          if(NOT EXISTS "${${variable}}/${file}")
-            list(APPEND absent ${file})
-          endif()
-        endforeach()
-        if(absent)
-          list(JOIN absent ", " absent)
-          flood_suite_lacks(${name} "the ${preset} preset's ${absent} in ${variable} (${${variable}})"
-                            "cmake --workflow --preset ${preset}")
+      elseif(kind STREQUAL "PLATFORM")
+        list(POP_FRONT words preset)
+        flood_platform(${preset} said BUILDING ${words})
+        if(said)
+          flood_suite_lacks(${name} "the ${preset} preset's build" "${said}")
           set(all_there FALSE)
           set(builds_missing TRUE)
         endif()

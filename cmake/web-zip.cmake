@@ -1,9 +1,10 @@
 # The page as it ships: its folder to serve (index.html beside flood.js and flood.wasm),
 # zipped with one folder at the zip's top as cmake/zip-package.cmake writes it, and
-# beside the zip the page that opens from a file, which holds the program itself.
-include(${PROJECT_SOURCE_DIR}/cmake/shipped-names.cmake)
-list(TRANSFORM FLOOD_PAGE_SERVED_FILES PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE served_files)
+# beside the zip the page that opens from a file, which holds the program itself; the
+# page's platform part (src/platform/web/) names the files that it makes.
+get_property(served_files GLOBAL PROPERTY FLOOD_PAGE_SERVED_FILES)
+get_property(page_file GLOBAL PROPERTY FLOOD_PAGE_FILE)
 install(FILES ${served_files} DESTINATION .)
 
 include(${PROJECT_SOURCE_DIR}/cmake/zip-package.cmake)
-flood_zip_package(${FLOOD_PAGE_ZIP_NAME} BESIDE ${PROJECT_BINARY_DIR}/${FLOOD_PAGE_FILE} ${FLOOD_PAGE_FILE_NAME})
+flood_zip_package(flood-${PROJECT_VERSION}-web BESIDE ${page_file} flood-${PROJECT_VERSION}.html)

@@ -18,6 +18,5 @@ install(FILES ${sdl}/share/doc/SDL/README-SDL.txt DESTINATION .)
 install(FILES ${sdl}/share/doc/SDL/README DESTINATION . RENAME SDL-README.txt)
 install(FILES ${sdl_source} DESTINATION .)
 
-include(${PROJECT_SOURCE_DIR}/cmake/shipped-names.cmake)
 include(${PROJECT_SOURCE_DIR}/cmake/zip-package.cmake)
-flood_zip_package(${FLOOD_WINDOWS_ZIP_NAME})
+flood_zip_package(flood-${PROJECT_VERSION}-windows-x64)

@@ -8,7 +8,8 @@
 #   flood_zip_package(NAME [BESIDE FILE SHIPPED_NAME]...)
 #
 # is called by the build once its install rules are in place: NAME.zip, and each FILE
-# shipped as SHIPPED_NAME. cpack runs this file a second time, as the External
+# shipped as SHIPPED_NAME, all in this build's folder and in its list of the files that
+# ship (cmake/shipped-files.cmake). cpack runs this file a second time, as the External
 # generator's script, to write them.
 if(CPACK_TEMPORARY_DIRECTORY)
   # ---- run by cpack: the staged folder CPACK_TEMPORARY_DIRECTORY into the zip ----------
@@ -42,6 +43,13 @@ macro(flood_zip_package name)
   flood_release_date(${PROJECT_SOURCE_DIR}/data/changelog zip_package_date CPACK_FLOOD_RELEASE_EPOCH)
   set(CPACK_FLOOD_ZIP_WRITER ${PROJECT_SOURCE_DIR}/cmake/reproducible-zip.cmake)
   set(CPACK_FLOOD_BESIDE ${zip_package_BESIDE})
+  include(${PROJECT_SOURCE_DIR}/cmake/shipped-files.cmake)
+  flood_ships(${PROJECT_BINARY_DIR}/${name}.zip)
+  set(zip_package_beside ${zip_package_BESIDE})
+  while(zip_package_beside)
+    list(POP_FRONT zip_package_beside zip_package_file zip_package_shipped)
+    flood_ships(${PROJECT_BINARY_DIR}/${zip_package_shipped})
+  endwhile()
   set(CPACK_GENERATOR External)
   set(CPACK_EXTERNAL_ENABLE_STAGING ON)
   set(CPACK_EXTERNAL_PACKAGE_SCRIPT ${PROJECT_SOURCE_DIR}/cmake/zip-package.cmake)

@@ -11,11 +11,9 @@ cd "$(dirname "$0")/.."
 . scripts/lib/presets.sh
 install_packages_for bench
 # The Windows program and the page that the benchmarks run are their presets' builds,
-# made first; the Windows build takes the SDL for Windows where its script leaves it.
+# which the bench build brings up to date; the Windows build takes the SDL for Windows
+# where its script leaves it.
 path_from bash scripts/windows-sdl.sh >/dev/null
-for preset in windows web; do
-    workflow_files "$preset" >/dev/null
-done
 build=$(preset_build bench)
 bench=$build/bench
 on_private_display=$build/with-private-xserver

@@ -10,7 +10,8 @@
 #   SHA256SUMS                         the checksums of all of them
 #
 # Each file but the tarball and the checksums is what a platform preset's workflow makes,
-# by its script, under the name that the build gives it (cmake/shipped-names.cmake).
+# by its script, as the list that the preset's build writes names it
+# (cmake/shipped-files.cmake).
 #
 # The release is reproducible: the same source gives the same bytes, wherever and by
 # whomever it is built (on Debian 12, amd64, with the packages installed here). It first
@@ -168,8 +169,8 @@ if [ -d "$shared_sdl_source" ]; then
     cp -R "$shared_sdl_source/." "$fresh_sdl_source/"
 fi
 
-# Each platform's build script prints the paths of the files that its preset's workflow
-# made (scripts/lib/presets.sh), one a line; each file's name must carry the version.
+# Each platform's build script prints the paths of the files that its preset ships
+# (scripts/lib/presets.sh), one a line; each file's name must carry the version.
 # All that the script says besides stays in a log, whose end a failure shows.
 take() {
     local what=$1 said file log

@@ -37,10 +37,10 @@ loads_classic() {
         fail "$program loads $loaded ($(realpath "$loaded")), not the classic SDL in $prefix/lib"
 }
 
-# The classic preset leaves out the Windows program, which is built against SDL for
-# Windows whatever the host's SDL: its tests stay in scripts/test.sh. A cache that another
-# SDL configured is dropped (--fresh), so that pkg-config's answer above is the one that
-# the build takes.
+# The classic preset leaves out the suites of the other platforms' builds (the packages,
+# the Windows program, the page), which the host's SDL does not make: their tests stay in
+# scripts/test.sh. A cache that another SDL configured is dropped (--fresh), so that
+# pkg-config's answer above is the one that the build takes.
 build=$(preset_build classic --fresh)
 loads_classic "$build/flood"
 loads_classic "$build/tests/display_tests"

@@ -1,50 +1,54 @@
 # shellcheck shell=bash
-# Sourced by the scripts that build a preset: the one way from a preset (CMakePresets.json,
-# which alone names each preset's folder) to its folder and to the files that it ships.
+# Sourced by the scripts that build a preset: where a preset builds, and the files that a
+# platform preset ships.
+#
+#   preset_folder PRESET
+#
+# prints PRESET's folder: a folder of its name in the checkout's build/, where the base
+# preset of CMakePresets.json puts every preset.
 #
 #   folder=$(preset_build PRESET [CONFIGURE_OPTION...])
 #
-# configures PRESET with the options given and builds it on every processor, the build's
-# output on standard error, and prints the folder that configure reports. Fails, saying
-# why, when either step fails; a failed configure shows all that it said.
-preset_build() {
-    local preset=$1 said folder
-    shift
-    said=$(cmake --preset "$preset" "$@") ||
-        { printf '%s\n' "$said" >&2; echo "configuring the preset $preset failed" >&2; return 1; }
-    folder=$(sed -n 's/^-- Build files have been written to: //p' <<< "$said" | tail -n 1)
-    [ -d "$folder" ] || { echo "configuring the preset $preset named no folder" >&2; return 1; }
-    cmake --build --preset "$preset" -j"$(nproc)" >&2 || { echo "building the preset $preset failed" >&2; return 1; }
-    printf '%s\n' "$folder"
-}
-
+# configures PRESET with the options given and builds it on every processor, all that
+# both say on standard error, and prints its folder. Fails, saying why, when either fails.
+#
 #   workflow_files PRESET
 #
 # runs PRESET's workflow (CMakePresets.json: configure, build, then the package step,
-# which makes the files that ship, in the preset's folder), on every processor, with all
-# that it says on standard error, and prints the path of each file that the package step
-# made, one a line: the files that CPack reports, less the description of a zip that its
-# External generator writes beside it (a .json). Fails, saying why, when the workflow
-# fails or reports no file.
+# which makes the files that ship), on every processor, with all that it says on
+# standard error, and prints the path of each file that the preset ships, one a line:
+# the list that its build writes beside them (cmake/shipped-files.cmake). Fails, saying
+# why, when the workflow fails or a file of the list is missing.
+
+# ---- constants -----------------------------------------------------------------------
+presets_checkout=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+PRESETS_FOLDER=$presets_checkout/build
+# The list of the files that a build ships, as cmake/shipped-files.cmake names it.
+SHIPPED_LIST_NAME=shipped-files.txt
+
+preset_folder() {
+    printf '%s\n' "$PRESETS_FOLDER/$1"
+}
+
+preset_build() {
+    local preset=$1
+    shift
+    (cd "$presets_checkout" && cmake --preset "$preset" "$@") >&2 ||
+        { echo "configuring the preset $preset failed" >&2; return 1; }
+    (cd "$presets_checkout" && cmake --build --preset "$preset" -j"$(nproc)") >&2 ||
+        { echo "building the preset $preset failed" >&2; return 1; }
+    preset_folder "$preset"
+}
+
 workflow_files() {
-    local preset=$1 log status made file
-    log=$(mktemp)
-    # Shown as it comes, and kept to be read; the workflow's status, whatever pipefail says.
-    { CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --workflow --preset "$preset" 2>&1 &&
-        echo 0 > "$log.status" || echo $? > "$log.status"; } | tee "$log" >&2
-    status=$(cat "$log.status")
-    made=$(sed -n 's/^CPack: - package: \(.*\) generated\.$/\1/p' "$log" | grep -v '\.json$' || true)
-    rm -f "$log" "$log.status"
-    if [ "$status" -ne 0 ]; then
-        echo "the workflow of the preset $preset failed (status $status)" >&2
-        return 1
-    fi
-    if [ -z "$made" ]; then
-        echo "the workflow of the preset $preset made no file to ship" >&2
-        return 1
-    fi
+    local preset=$1 list file
+    list=$(preset_folder "$preset")/$SHIPPED_LIST_NAME
+    (cd "$presets_checkout" &&
+        CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)} cmake --workflow --preset "$preset") >&2 ||
+        { echo "the workflow of the preset $preset failed" >&2; return 1; }
+    [ -s "$list" ] || { echo "the preset $preset wrote no list of the files that it ships ($list)" >&2; return 1; }
     while IFS= read -r file; do
-        [ -f "$file" ] || { echo "the preset $preset reported $file, which is not there" >&2; return 1; }
-    done <<< "$made"
-    printf '%s\n' "$made"
+        [ -f "$file" ] || { echo "the preset $preset ships $file, which is not there" >&2; return 1; }
+    done < "$list"
+    cat "$list"
 }

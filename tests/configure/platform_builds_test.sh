@@ -1,59 +1,58 @@
 #!/usr/bin/env bash
 # Configures the project afresh with the suites that test another platform's build (WINE
-# and WEB) pointed at a build folder of that platform's preset that is empty, that lacks
-# one file, or that holds every file the tests take:
-#   - AUTO: one line names the files the folder lacks, the folder and the workflow that
-#     makes them, and the suite is off; a complete folder is not named at all;
-#   - ON: configure stops with that line.
+# and WEB), whose preset's configure, run by a fake cmake in a folder of the test's,
+# fails or succeeds:
+#   - fails, AUTO: one line names the preset's build, the first error that its configure
+#     gave and the log that holds all of it, and the table shows the suite off for it;
+#   - fails, ON: configure stops with that line;
+#   - succeeds: the preset is configured from the source folder, once, and not named.
 # The other optional suites stay off (fresh_configure.sh), so that only the suite under
 # test is looked into.
-# Usage: platform_builds_test.sh CMAKE SOURCE_DIR VERSION
+# Usage: platform_builds_test.sh CMAKE SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
-cmake=$1 source=$2 version=$3
+cmake=$1 source=$2
 . "$(dirname "$0")/fresh_configure.sh"
 
-# check_suite SUITE VARIABLE PRESET LEFT_OUT FILE...: the suite's folder variable, the
-# preset that makes the folder, the file left out of the partial folder, and the files
-# that the tests take from it.
+# A preset's cmake that configures: it notes where and how it ran in $work/calls, and
+# writes the list of the files that the preset ships.
+cat > "$work/configuring-cmake" <<FAKE
+#!/usr/bin/env bash
+echo "\$PWD: \$*" >> "$work/calls"
+[ "\$1" = --preset ] || exit 2
+mkdir -p "$work/presets/\$2"
+printf '%s\n' "$work/presets/\$2/flood-1.0-\$2.zip" "$work/presets/\$2/flood-1.0.html" \
+    > "$work/presets/\$2/shipped-files.txt"
+FAKE
+chmod +x "$work/configuring-cmake"
+first_error="no preset builds in a test of configure"
+
+# check_suite SUITE PRESET
 check_suite() {
-    local suite=$1 variable=$2 preset=$3 left_out=$4
-    shift 4
-    local files=("$@") name=${suite,,}
-    local empty="$work/$name empty" partial="$work/$name partial" complete="$work/$name complete"
-    mkdir -p "$empty" "$partial" "$complete"
-    local file
-    for file in "${files[@]}"; do
-        : > "$complete/$file"
-        [ "$file" = "$left_out" ] || : > "$partial/$file"
-    done
-    local remedy="(cmake --workflow --preset $preset)"
+    local suite=$1 preset=$2 name=${1,,}
+    local line="the $preset preset's build (its configure says: $first_error, and all that it said is in"
 
-    configure "$name-empty" -D"FLOOD_${suite}_TESTS=AUTO" -D"$variable=$empty" ||
-        fail "$suite: AUTO with an empty build folder stopped configure"
-    local listed
-    listed=$(printf '%s, ' "${files[@]}")
-    expect_in "$name-empty" "the $preset preset's ${listed%, } in $variable ($empty) $remedy"
-    [ "$(grep -c "Suite $suite off" "$work/$name-empty.log")" -eq 1 ] || fail "$suite: not one line for the suite"
-    grep -qE -- "--   $suite +AUTO +off: lacks .*$variable" "$work/$name-empty.log" ||
-        fail "$suite: the table does not show the suite off for its build folder"
+    configure "$name-auto" -D"FLOOD_${suite}_TESTS=AUTO" || fail "$suite: AUTO with a preset that fails stopped configure"
+    expect_in "$name-auto" "$line $work/$name-auto/platforms/$preset-configure.log)"
+    [ "$(grep -c "Suite $suite off" "$work/$name-auto.log")" -eq 1 ] || fail "$suite: not one line for the suite"
+    grep -qE -- "--   $suite +AUTO +off: lacks .*the $preset preset's build" "$work/$name-auto.log" ||
+        fail "$suite: the table does not show the suite off for its preset's build"
+    grep -qF "$first_error" "$work/$name-auto/platforms/$preset-configure.log" ||
+        fail "$suite: the log of the preset's configure does not hold what it said"
 
-    configure "$name-partial" -D"FLOOD_${suite}_TESTS=AUTO" -D"$variable=$partial" ||
-        fail "$suite: AUTO with a partial build folder stopped configure"
-    expect_in "$name-partial" "the $preset preset's $left_out in $variable ($partial) $remedy"
-
-    if configure "$name-on" -D"FLOOD_${suite}_TESTS=ON" -D"$variable=$empty"; then
-        fail "$suite: ON with an empty build folder did not stop configure"
+    if configure "$name-on" -D"FLOOD_${suite}_TESTS=ON"; then
+        fail "$suite: ON with a preset that fails did not stop configure"
     fi
     expect_in "$name-on" "FLOOD_${suite}_TESTS=ON, but"
-    expect_in "$name-on" "$remedy"
+    expect_in "$name-on" "$line"
 
-    configure "$name-complete" -D"FLOOD_${suite}_TESTS=AUTO" -D"$variable=$complete" ||
-        fail "$suite: AUTO with a complete build folder stopped configure"
-    expect_not_in "$name-complete" "$variable"
-    expect_not_in "$name-complete" "--preset $preset"
+    : > "$work/calls"
+    configure "$name-configured" -D"FLOOD_${suite}_TESTS=AUTO" -DFLOOD_PRESETS_CMAKE="$work/configuring-cmake" ||
+        fail "$suite: AUTO with a preset that configures stopped configure"
+    expect_not_in "$name-configured" "the $preset preset's build"
+    [ "$(cat "$work/calls")" = "$source: --preset $preset" ] ||
+        fail "$suite: the preset was not configured once from the source folder: $(cat "$work/calls")"
 }
-check_suite WINE FLOOD_WINDOWS_BUILD windows seeding-probe.exe \
-    "flood-$version-windows-x64.zip" flood-fixed-time.exe platform-probe.exe seeding-probe.exe
-check_suite WEB FLOOD_WEB_BUILD web flood.wasm index.html flood.js flood.wasm flood.html
-echo "the platform suites name their preset's build"
+check_suite WINE windows
+check_suite WEB web
+echo "the platform suites name their preset's build, and configure it"

@@ -3,8 +3,8 @@
 # tarball, unpacked as a user would, gives byte for byte the files that were built before
 # from the clone: the source tarball that release.sh packs in a clean clone, and the
 # packages, the Windows zip, the page's zip and the page in one file that the platform
-# presets' workflows made in the checkout (scripts/test.sh builds each once; FILE... are
-# those, found as their suites find them). The page's zip holds the web build's files
+# presets' workflows made in the checkout (the every-test build brings each up to date;
+# LIST... are the lists of the files that each ships, cmake/shipped-files.cmake). The page's zip holds the web build's files
 # (in WEB_BUILD), each with the commit's time, and SHA256SUMS is the checksums of the
 # files built before. The rebuild differs from those builds in all that must not matter:
 # another folder, with a blank in its path, no git checkout (so the commit's time and id
@@ -20,7 +20,7 @@
 #
 # On a difference the test names every file that differs, or that only one side has,
 # and shows the start of diffoscope's report on the first.
-# Usage: reproducible_test.sh SOURCE_DIR VERSION EPOCH WEB_BUILD FILE...
+# Usage: reproducible_test.sh SOURCE_DIR VERSION EPOCH WEB_BUILD LIST...
 # (The script runs itself again as reproducible_test.sh --rebuild-in TMPFS ARGUMENT...,
 # inside the mount namespace where TMPFS is the tmpfs.)
 set -euo pipefail
@@ -33,7 +33,11 @@ fi
 arguments=("$@")
 source=$1 version=$2 epoch=$3 web_build=$4
 shift 4
-preset_files=("$@")
+preset_files=()
+for list in "$@"; do
+    [ -s "$list" ] || fail "no $list: the platform preset's configure writes it"
+    mapfile -t -O "${#preset_files[@]}" preset_files < "$list"
+done
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/tree_under_test.sh"
 
@@ -153,7 +157,7 @@ built=$work/built
 mkdir "$built"
 page_files=(index.html flood.js flood.wasm)
 for file in "${preset_files[@]}" "${page_files[@]/#/$web_build/}"; do
-    [ -f "$file" ] || fail "no $file: the platform presets build it (scripts/test.sh runs cmake --workflow --preset for each)"
+    [ -f "$file" ] || fail "no $file: the platform presets build it (cmake --build --preset every-test runs each one's workflow)"
 done
 cp "${preset_files[@]}" "$built/"
 # The page's zip: the web build's files in name order under the folder

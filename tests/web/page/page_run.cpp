@@ -13,13 +13,13 @@
 #include <string_view>
 
 #ifndef FLOOD_PAGE_DIR
-#error "FLOOD_PAGE_DIR names the folder of the built page"
+#error "FLOOD_PAGE_DIR names the folder of the page to serve, unpacked from its zip"
 #endif
 #ifndef FLOOD_HOOKS_DIR
 #error "FLOOD_HOOKS_DIR names the folder of hooks.js"
 #endif
 #if !defined(FLOOD_SERVED_PAGE) || !defined(FLOOD_FILE_PAGE)
-#error "FLOOD_SERVED_PAGE and FLOOD_FILE_PAGE name the page served and the page that opens from a file"
+#error "FLOOD_SERVED_PAGE names the page served in FLOOD_PAGE_DIR, FLOOD_FILE_PAGE the page that opens from a file"
 #endif
 
 namespace {
@@ -31,6 +31,8 @@ const char* const QuietSetting = "quiet=";
 const char* const HooksTag = "<script src=\"hooks.js\"></script>\n";
 const char* const ServedPage = FLOOD_SERVED_PAGE;
 const char* const FilePage = FLOOD_FILE_PAGE;
+// The file page's copy with the hooks inside keeps the shipped page's name.
+const std::string FilePageName = std::string(FilePage).substr(std::string(FilePage).rfind('/') + 1);
 const char* const ScriptOpens = "<script";
 const char* const ScriptCloses = "</script";
 const char* const DoneReport = "done";
@@ -89,12 +91,12 @@ std::string WriteFilePage(const PrivateFolder& folder, const std::string& query,
         return "";
     }
     const std::string page =
-        WithHooks(ReadFile(std::string(FLOOD_PAGE_DIR) + "/" + FilePage), "<script>\n" + hooks + "</script>\n");
+        WithHooks(ReadFile(FilePage), "<script>\n" + hooks + "</script>\n");
     if (page.empty()) {
-        *error = std::string("no ") + FilePage + " with a script in " FLOOD_PAGE_DIR;
+        *error = std::string("no ") + FilePage + " with a script";
         return "";
     }
-    const std::string path = folder.Path() + "/" + FilePage;
+    const std::string path = folder.Path() + "/" + FilePageName;
     std::ofstream file(path, std::ios::binary);
     if (!(file << page) || !file.flush()) {
         *error = "could not write " + path;
