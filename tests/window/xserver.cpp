@@ -252,6 +252,35 @@ void DestroyWindow(Window window)
     XSync(Connection, False);
 }
 
+void TurnAway(Window)
+{
+    const Window root = DefaultRootWindow(Connection);
+    const int screen = DefaultScreen(Connection);
+    XWarpPointer(Connection, None, root, 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
+                 DisplayHeight(Connection, screen) - 1);
+    XSetInputFocus(Connection, root, RevertToNone, CurrentTime);
+    XSync(Connection, False);
+}
+
+void DragFromAGoneWindow(Window window)
+{
+    constexpr long XdndVersion = 5;
+    constexpr int VersionShift = 24;
+    constexpr long MoreTypes = 1;  // the types are in the source's XdndTypeList
+    const Window source = XCreateSimpleWindow(Connection, DefaultRootWindow(Connection), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(Connection, source);
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Connection, "XdndEnter", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[1] = XdndVersion << VersionShift | MoreTypes;
+    XSendEvent(Connection, window, False, NoEventMask, &event);
+    XSync(Connection, False);
+}
+
 bool Iconify(Window window, int timeoutMs)
 {
     XIconifyWindow(Connection, window, DefaultScreen(Connection));
