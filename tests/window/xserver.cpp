@@ -113,10 +113,10 @@ Window FindWindow(Window parent, int w, int h, int depth)
 
 }  // namespace
 
-std::string StartXServer()
+std::string StartXServer(int depth)
 {
     std::string display;
-    const std::string error = StartPrivateXServer(&Server, &display);
+    const std::string error = StartPrivateXServer(&Server, &display, depth);
     if (!error.empty())
         return error;
     setenv("DISPLAY", display.c_str(), 1);

@@ -3,12 +3,13 @@
 #define FLOOD_HARNESS_XSERVER_H
 
 #include "picture.h"
+#include "private_xserver.h"
 
 #include <string>
 
-// Starts Xvfb on a display number it picks itself and points DISPLAY at it.
-// Returns an empty string on success, otherwise what went wrong.
-std::string StartXServer();
+// Starts Xvfb on a display number it picks itself, its screen of `depth` bits, and
+// points DISPLAY at it. Returns an empty string on success, otherwise what went wrong.
+std::string StartXServer(int depth = PrivateXServerDepth);
 void StopXServer();
 // Ends the X server under its clients with `signal`: SIGTERM as at the end of a session,
 // SIGKILL as a crash. The test's own connection is closed first, since Xlib would end
