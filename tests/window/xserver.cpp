@@ -125,6 +125,11 @@ std::string StartXServer(int depth)
     return Connection != nullptr ? "" : "could not connect to Xvfb on " + display;
 }
 
+int XServerPid()
+{
+    return Server.pid;
+}
+
 void StopXServer()
 {
     KillXServer(SIGTERM);

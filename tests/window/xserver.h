@@ -11,6 +11,8 @@
 // points DISPLAY at it. Returns an empty string on success, otherwise what went wrong.
 std::string StartXServer(int depth = PrivateXServerDepth);
 void StopXServer();
+// The X server's process id, for what it costs.
+int XServerPid();
 // Ends the X server under its clients with `signal`: SIGTERM as at the end of a session,
 // SIGKILL as a crash. The test's own connection is closed first, since Xlib would end
 // the test process on its loss; nothing here may be asked of the server until
