@@ -257,13 +257,17 @@ void DestroyWindow(Window window)
     XSync(Connection, False);
 }
 
+static void PointerToTheFarCorner()
+{
+    const int screen = DefaultScreen(Connection);
+    XWarpPointer(Connection, None, DefaultRootWindow(Connection), 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
+                 DisplayHeight(Connection, screen) - 1);
+}
+
 void TurnAway(Window)
 {
-    const Window root = DefaultRootWindow(Connection);
-    const int screen = DefaultScreen(Connection);
-    XWarpPointer(Connection, None, root, 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
-                 DisplayHeight(Connection, screen) - 1);
-    XSetInputFocus(Connection, root, RevertToNone, CurrentTime);
+    PointerToTheFarCorner();
+    XSetInputFocus(Connection, DefaultRootWindow(Connection), RevertToNone, CurrentTime);
     XSync(Connection, False);
 }
 
@@ -319,10 +323,7 @@ void PressKeysAndClick(Window window)
 // crossings (a nested compositor's window) then sees it enter at (x, y).
 void MovePointer(Window window, int x, int y)
 {
-    const Window root = DefaultRootWindow(Connection);
-    const int screen = DefaultScreen(Connection);
-    XWarpPointer(Connection, None, root, 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
-                 DisplayHeight(Connection, screen) - 1);
+    PointerToTheFarCorner();
     XWarpPointer(Connection, None, window, 0, 0, 0, 0, x, y);
     XFlush(Connection);
 }
