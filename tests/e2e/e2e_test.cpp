@@ -177,9 +177,13 @@ TEST_F(Run, KeepsTheFinalPictureThroughInputAndEndsOnCloseRequest)
 
 // A request of the video library that fails on another client's window (here the
 // source of a drag, gone before the drag reaches the demo) says nothing of the demo's
-// display: the demo goes on, and the close that follows ends it cleanly.
+// display: the demo goes on, and the close that follows ends it cleanly. A target whose
+// X errors are not the program's to answer (Wine's X11 driver answers them itself) has
+// nothing to show here.
 TEST_F(Run, GoesOnAfterARequestFailsOnAnotherClientsWindow)
 {
+    if (!EndsOnLostDisplay())
+        GTEST_SKIP() << TargetName() << " leaves its X connection to its own driver";
     StartAndFinishAPocket();
     ASSERT_FALSE(HasFailure());
     DragFromAGoneWindow(window);
