@@ -20,5 +20,6 @@ on_private_display=$build/with-private-xserver
 "$bench/flood_bench" "$@"
 "$bench/text_bench" "$@"
 "$on_private_display" "$bench/frame_bench" "$@"
+"$bench/end_phase_bench" "$@"
 "$on_private_display" "$bench/web_bench" "$@"
 "$bench/wine_bench" "$@"

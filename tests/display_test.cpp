@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <dlfcn.h>
 #include <sys/time.h>
 #include <unistd.h>
 
@@ -119,14 +118,12 @@ TEST(TempWait, SleepsTheFullTimeThroughSignals)
 }
 
 // ---- the display watch ------------------------------------------------------------
-// Once libX11 is loaded, as the video library loads it, a write that meets a connection
-// whose far end has gone must fail with EPIPE: SIGPIPE would end the program by a signal
-// before Xlib could report the lost display.
-TEST(WatchDisplay, LeavesABrokenPipeToTheWriteThatMeetsIt)
+// Once the window is open, a write that meets a connection whose far end has gone must
+// fail with EPIPE: SIGPIPE would end the program by a signal before Xlib could report
+// the lost display.
+TEST(OpenWindow, LeavesABrokenPipeToTheWriteThatMeetsIt)
 {
-    if (dlopen("libX11.so.6", RTLD_NOW) == nullptr)
-        GTEST_SKIP() << "no libX11 here: " << dlerror();
-    ASSERT_TRUE(WatchDisplay()) << SDL_GetError();
+    ASSERT_NE(OpenWindow(), nullptr) << SDL_GetError();
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);

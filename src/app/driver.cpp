@@ -7,7 +7,6 @@
 #include <ctime>
 
 // ---- constants -------------------------------------------------------------------
-static constexpr Uint32 VideoFlags = SDL_DOUBLEBUF;
 static constexpr int FramePauseMs = 1;
 static constexpr int PollPauseMs = 10;
 
@@ -35,17 +34,9 @@ static void UnlockScreen()
 // ---- start-up --------------------------------------------------------------------
 bool OpenScreen()
 {
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
-        return Report("open the window");
-    std::atexit(SDL_Quit);
-    if (!WindowShown())
-        return Report("open the window");
-    Screen = SDL_SetVideoMode(ScreenWidth, ScreenHeight, ScreenDepth, VideoFlags);
+    Screen = OpenWindow();
     if (Screen == nullptr)
         return Report("open the window");
-    // Once the window is open: the video library sets its own handlers while it opens.
-    if (!WatchDisplay())
-        return Report("watch the display");
     // Classic SDL 1.2 clears a new video surface to black; sdl12-compat leaves it as
     // malloc left it. Clearing once here gives every library the same black start.
     if (SDL_FillRect(Screen, nullptr, SDL_MapRGB(Screen->format, 0, 0, 0)) < 0)
@@ -88,7 +79,7 @@ int FrameLoop(long long startInstant)
         DrawOverlay(startInstant);
         TempWait(FramePauseMs);
         UnlockScreen();
-        CheckConnection();
+        KeepWatch();
         if (SDL_Flip(Screen) < 0)
             Report("show the frame");
         ++frames;
@@ -114,7 +105,7 @@ void EndPhase()
     while (quit == 0) {
         TempWait(PollPauseMs);
         // Before the library reads: its event loop may never return from a lost display.
-        CheckConnection();
+        KeepWatch();
         bool exposed = false;
         while (SDL_PollEvent(&event) != 0) {
             if (event.type == SDL_QUIT)
@@ -124,10 +115,9 @@ void EndPhase()
         }
         if (exposed && quit == 0)
             ShowAgain();
-        CheckDisplay();
     }
     // The video library may report a lost display as a quit.
-    CheckConnection();
+    KeepWatch();
 }
 
 int SDL_main(int argc, char* argv[])

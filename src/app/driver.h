@@ -6,32 +6,27 @@
 //                          on standard error when the window cannot be opened (no
 //                          display to show it on among the reasons) or the surface
 //                          cannot be locked. A lost display, or a window destroyed
-//                          under it, ends it at once with 1 and one line (WatchDisplay,
-//                          CheckConnection).
+//                          under it, ends it at once with 1 and one line (KeepWatch).
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
-//   OpenScreen()           SDL video, SDL_Quit registered with atexit, a video driver
-//                          that shows the window (WindowShown), the 800 x 600 x 16
-//                          video mode in Screen, the display watched (WatchDisplay),
-//                          the screen cleared to black, and the overlay settings.
+//   OpenScreen()           the window opened and shown (OpenWindow) into Screen, the
+//                          screen cleared to black, and the overlay settings.
 //   StartFlood(&start)     clears the grid, seeds the obstacles (red), chooses a free
 //                          start cell, resets the counters, stores the start instant
 //                          (ClockMs) and fills the start cell, all under the surface lock
 //                          where SDL_MUSTLOCK asks for it. Screen may be any 800 x 600
 //                          16-bit surface.
 //   FrameLoop(start)       one generation per frame, each with the statistics overlay
-//                          drawn over it and the connection checked before it is shown
-//                          (CheckConnection), ending with the frame whose pass finds
-//                          nothing to do. Returns the number of frames shown, or
+//                          drawn over it and the watch kept before it is shown
+//                          (KeepWatch), ending with the frame whose pass finds nothing
+//                          to do. Returns the number of frames shown, or
 //                          FrameLoopFailed when a lock fails (nothing more is shown).
-//   EndPhase()             every 10 ms checks the connection (CheckConnection) and reads
-//                          all queued events until a quit event has been read, which
-//                          must not come from a lost display (CheckConnection again).
-//                          When any of them was an expose event, and none a quit event,
-//                          the screen is shown again as it is (one flip, nothing drawn);
-//                          every other event is dropped. Each round ends with
-//                          CheckDisplay, so that a window destroyed under the program
-//                          ends it as WatchDisplay says.
+//   EndPhase()             every 10 ms keeps watch (KeepWatch) and reads all queued
+//                          events until a quit event has been read, which must not come
+//                          from a lost display (KeepWatch again). When any of them was
+//                          an expose event, and none a quit event, the screen is shown
+//                          again as it is (one flip, nothing drawn); every other event
+//                          is dropped.
 //
 //   RandomColumn(r), RandomRow(r)  map a draw r in 0..32767 to a column 0..799 and a
 //                          row 0..599: r * 819225 / 2^25 and r * 2457675 / 2^27,

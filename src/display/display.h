@@ -14,32 +14,30 @@
 //   TempWait(ms)           sleeps at least `ms` milliseconds, even across signals.
 //   ClockMs()              real time in milliseconds from a monotonic clock; only
 //                          differences between two readings mean anything.
-//   WindowShown()          called once SDL's video is up: false, with SDL_GetError saying
-//                          what is missing, when the video driver that SDL chose shows
-//                          no window (it found no display and fell back to one that
-//                          draws unseen) and the user did not name that driver in
-//                          SDL_VIDEODRIVER; true otherwise.
-//   WatchDisplay()         called once the window is open: should the connection to the
-//                          display then be lost (the X server killed, the session
-//                          ended), or the window be destroyed under the program (by
-//                          another client), the program ends at once with status 1
-//                          after one line on standard error naming the display,
+//
+// The window, which the platform part opens and watches:
+//
+//   OpenWindow()           opens the window and checks that it is shown: SDL's video
+//                          initialised, SDL_Quit registered to run at exit, and the
+//                          ScreenWidth x ScreenHeight x ScreenDepth video mode set with
+//                          ScreenFlags. Returns the video surface, or null with
+//                          SDL_GetError saying in the user's words why no picture can be
+//                          shown: no display, a display that refused the connection, a
+//                          Wayland display that cannot be reached, a video driver that
+//                          shows nothing and that the user did not name (SDL_VIDEODRIVER),
+//                          or a display on which the video library cannot show the
+//                          picture. The libraries' own complaints while it opens never
+//                          reach standard error. From the library's first request on, the display is
+//                          watched, as KeepWatch says.
+//   KeepWatch()            called once per frame, before it is shown, and once per round
+//                          of the end phase, before the events are read and once more
+//                          after the quit: should the display be lost (the X server or
+//                          the compositor gone, the session ended) or the window be
+//                          destroyed under the program, the program ends at once with
+//                          status 1 after one line on standard error naming the display,
 //                          skipping the exit handlers, which would wait on the dead
-//                          connection. False, with SDL_GetError saying why, when the
-//                          watch cannot be set. Where the window cannot lose its
-//                          display it does nothing.
-//   CheckDisplay()         asks the display whether the window is still there, for a
-//                          wait that makes no other request: a window destroyed
-//                          meanwhile ends the program as WatchDisplay says. Does nothing
-//                          where the window cannot lose its display.
-//   CheckConnection()      called before each frame is shown and around each read of
-//                          events: should the connection to the display have broken in
-//                          a way that the video library does not report (a Wayland
-//                          compositor that has ended, which SDL 2 turns into a quit
-//                          event, or into an event loop that never returns), the program
-//                          ends at once with status 1 after one line on standard error
-//                          naming the display. It makes no request, cheap enough for
-//                          every frame; where nothing can be lost so, it does nothing.
+//                          connection. What the video library reports, the watch hears
+//                          at any time; KeepWatch costs no request to the display.
 #ifndef FLOOD_DISPLAY_H
 #define FLOOD_DISPLAY_H
 
@@ -51,6 +49,7 @@
 constexpr int ScreenWidth = 800;
 constexpr int ScreenHeight = 600;
 constexpr int ScreenDepth = 16;
+constexpr Uint32 ScreenFlags = SDL_DOUBLEBUF;
 constexpr long long MsPerSecond = 1000;  // the units of TempWait and ClockMs
 constexpr long NsPerMs = 1000000;
 
@@ -75,9 +74,7 @@ inline void WritePixel(SDL_Surface* surface, int x, int y, int r, int g, int b)
 void Point(int x, int y, int r, int g, int b);
 void TempWait(int ms);
 long long ClockMs();
-bool WindowShown();
-bool WatchDisplay();
-void CheckDisplay();
-void CheckConnection();
+SDL_Surface* OpenWindow();
+void KeepWatch();
 
 #endif

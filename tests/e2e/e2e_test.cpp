@@ -9,6 +9,7 @@
 #include "known_run.h"
 #include "known_seed.h"
 #include "overlay_reader.h"
+#include "private_xserver.h"
 #include "picture.h"
 #include "replay.h"
 #include "screen.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -169,6 +171,24 @@ TEST_F(Run, KeepsTheFinalPictureThroughInputAndEndsOnCloseRequest)
     Sleep(IgnoredInputMs);
     ASSERT_TRUE(StillRunning(demo)) << "a key press or a click ended the demo";
     EXPECT_TRUE(Grab(window) == final) << "the picture changed after the flood";
+    RequestClose(window);
+    ExpectCleanExit(demo, ExitTimeoutMs());
+}
+
+// A request of the video library that fails on another client's window (here the
+// source of a drag, gone before the drag reaches the demo) says nothing of the demo's
+// display: the demo goes on, and the close that follows ends it cleanly. A target whose
+// X errors are not the program's to answer (Wine's X11 driver answers them itself) has
+// nothing to show here.
+TEST_F(Run, GoesOnAfterARequestFailsOnAnotherClientsWindow)
+{
+    if (!EndsOnLostDisplay())
+        GTEST_SKIP() << TargetName() << " leaves its X connection to its own driver";
+    StartAndFinishAPocket();
+    ASSERT_FALSE(HasFailure());
+    DragFromAGoneWindow(window);
+    Sleep(IgnoredInputMs);
+    ASSERT_TRUE(StillRunning(demo)) << "a failed request on another client's window ended the demo";
     RequestClose(window);
     ExpectCleanExit(demo, ExitTimeoutMs());
 }
@@ -436,8 +456,22 @@ TEST_P(LostDisplay, EndsAtOnceWithOneLineAndLeavesNothingRunning)
 
 const std::vector<Loss> LostServers{{"KilledDuringTheFlood", Phase::Flood, KillServer},
                                     {"EndedInTheEndPhase", Phase::End, EndServer}};
+// Destroyed with the focus and the pointer on it, the window brings the video library
+// events that it answers with requests that fail; turned away from first, and given the
+// time that SDL 2 lets a lost focus settle before it answers it, the window brings
+// none, and only the watch on the window hears of it.
+constexpr int FocusSettlesMs = 1000;
+
+void TurnAwayAndDestroy(Window window)
+{
+    TurnAway(window);
+    Sleep(FocusSettlesMs);
+    DestroyWindow(window);
+}
+
 const std::vector<Loss> DestroyedWindows{{"DuringTheFlood", Phase::Flood, DestroyWindow},
-                                         {"InTheEndPhase", Phase::End, DestroyWindow}};
+                                         {"InTheEndPhase", Phase::End, DestroyWindow},
+                                         {"InTheEndPhaseTurnedAwayFrom", Phase::End, TurnAwayAndDestroy}};
 
 // A target whose program does something else on a lost display has no cases here.
 INSTANTIATE_TEST_SUITE_P(Servers, LostDisplay,
@@ -449,9 +483,39 @@ INSTANTIATE_TEST_SUITE_P(DestroyedWindows, LostDisplay,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LostDisplay);
 
 // ---- no window -------------------------------------------------------------------------
-// Started as a user's session starts it, which has a runtime folder (XDG_RUNTIME_DIR):
-// without one the Wayland library that SDL 2 tries writes a complaint of its own. The
-// folder is the test's, empty, so that no compositor of the caller's is found in it.
+// Started as a user's session starts it, with a runtime folder (XDG_RUNTIME_DIR), unless
+// the case takes it away: the folder is the test's, empty, so that no compositor of the
+// caller's is found in it. A refusing display is an X server of the test's own that asks
+// for a cookie which the demo does not have.
+constexpr char CookieName[] = "MIT-MAGIC-COOKIE-1";
+constexpr int CookieBytes = 16;
+constexpr unsigned FamilyWild = 0xFFFF;  // an Xauthority entry for any address and display
+
+// An Xauthority file of one entry: each field is a big-endian 16-bit length, then its bytes.
+bool WriteCookieFile(const std::string& path)
+{
+    std::string entry;
+    const auto field = [&entry](const std::string& bytes) {
+        entry += static_cast<char>(bytes.size() >> 8);
+        entry += static_cast<char>(bytes.size() & 0xFF);
+        entry += bytes;
+    };
+    entry += static_cast<char>(FamilyWild >> 8);
+    entry += static_cast<char>(FamilyWild & 0xFF);
+    field("");
+    field("");
+    field(CookieName);
+    std::string cookie;
+    for (int i = 0; i < CookieBytes; ++i)
+        cookie += static_cast<char>(std::rand());
+    field(cookie);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+        return false;
+    const bool written = std::fwrite(entry.data(), 1, entry.size(), file) == entry.size();
+    return std::fclose(file) == 0 && written;
+}
+
 class Unopened : public ::testing::TestWithParam<NoWindow> {
 protected:
     void SetUp() override
@@ -459,20 +523,48 @@ protected:
         std::string folder = ::testing::TempDir() + "flood-runtime-XXXXXX";
         ASSERT_NE(mkdtemp(folder.data()), nullptr) << "could not make a runtime folder in " << ::testing::TempDir();
         runtime = folder;
+        std::string cookies = ::testing::TempDir() + "flood-cookies-XXXXXX";
+        ASSERT_NE(mkdtemp(cookies.data()), nullptr);
+        cookieFolder = cookies;
+        if (GetParam().refusing) {
+            ASSERT_TRUE(WriteCookieFile(cookieFolder + "/server"));
+            ASSERT_EQ(StartPrivateXServer(&refusing, &refusingDisplay, PrivateXServerDepth,
+                                          {"-auth", cookieFolder + "/server"}),
+                      "");
+        }
     }
     void TearDown() override
     {
         AfterNoWindow();
+        EndPrivateXServer(&refusing, SIGTERM);
         std::error_code ignored;
         std::filesystem::remove_all(runtime, ignored);
+        std::filesystem::remove_all(cookieFolder, ignored);
     }
     std::string runtime;
+    std::string cookieFolder;
+    Child refusing;
+    std::string refusingDisplay;
 };
 
-TEST_P(Unopened, SaysSoAndExitsWithStatusOne)
+std::string Substituted(const char* format, const std::string& display)
 {
-    std::vector<std::string> env = GetParam().env;
-    env.push_back("XDG_RUNTIME_DIR=" + runtime);
+    std::string said = format;
+    const std::size_t at = said.find("%s");
+    if (at != std::string::npos)
+        said.replace(at, 2, display);
+    return said;
+}
+
+TEST_P(Unopened, SaysSoInOneLineAndExitsWithStatusOne)
+{
+    const std::string opening = "flood: could not open the window: ";
+    std::vector<std::string> env{"XDG_RUNTIME_DIR=" + runtime};
+    if (GetParam().refusing) {
+        env.push_back("DISPLAY=" + refusingDisplay);
+        env.push_back("XAUTHORITY=" + cookieFolder + "/none");
+    }
+    env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
     Child demo = Launch({}, env);
     ASSERT_GT(demo.pid, 0);
     int status = 0;
@@ -481,9 +573,13 @@ TEST_P(Unopened, SaysSoAndExitsWithStatusOne)
     Stop(demo);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_EQ(said.rfind("flood: could not open the window: ", 0), 0u) << said;
-    EXPECT_GT(said.size(), std::string("flood: could not open the window: \n").size()) << "no reason given";
-    EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+    if (GetParam().says != nullptr) {
+        EXPECT_EQ(said, opening + Substituted(GetParam().says, refusingDisplay) + "\n");
+    } else {
+        EXPECT_EQ(said.rfind(opening, 0), 0u) << said;
+        EXPECT_GT(said.size(), (opening + "\n").size()) << "no reason given";
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Unopened, ::testing::ValuesIn(NoWindowCases()),

@@ -11,13 +11,16 @@ constexpr int StartTimeoutMs = 20000;
 // drops every connection whose setup it has not yet answered: SDL 1.2's X11 driver opens
 // and closes a probe connection and at once opens its own, which a loaded machine lets
 // arrive before the server has seen the probe go, and the demo cannot open its window.
-constexpr const char* Command[] = {"Xvfb", "-displayfd", "1", "-noreset", "-screen", "0", "1024x768x24",
-                                   "-nolisten", "tcp"};
+constexpr const char* Command[] = {"Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0"};
+constexpr const char* ScreenSize = "1024x768x";
 }  // namespace
 
-std::string StartPrivateXServer(Child* server, std::string* display)
+std::string StartPrivateXServer(Child* server, std::string* display, int depth, const std::vector<std::string>& options)
 {
-    *server = Spawn({std::begin(Command), std::end(Command)}, {}, Streams{Stream::Piped, Stream::Discarded, ""});
+    std::vector<std::string> command{std::begin(Command), std::end(Command)};
+    command.push_back(ScreenSize + std::to_string(depth));
+    command.insert(command.end(), options.begin(), options.end());
+    *server = Spawn(command, {}, Streams{Stream::Piped, Stream::Discarded, ""});
     if (server->pid <= 0) {
         Stop(*server);
         return "could not start Xvfb (" FLOOD_XVFB_REMEDY ")";

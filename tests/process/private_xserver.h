@@ -6,10 +6,16 @@
 #include "child_process.h"
 
 #include <string>
+#include <vector>
 
-// Starts the server as a child (see Spawn); its display (":N") in `display`. An empty
+// The server's screen depth, unless a test asks for another.
+constexpr int PrivateXServerDepth = 24;
+
+// Starts the server as a child (see Spawn), its screen of `depth` bits and the server
+// `options` added (such as "-auth" FILE); its display (":N") in `display`. An empty
 // string on success, otherwise what went wrong, with nothing left running.
-std::string StartPrivateXServer(Child* server, std::string* display);
+std::string StartPrivateXServer(Child* server, std::string* display, int depth = PrivateXServerDepth,
+                                const std::vector<std::string>& options = {});
 // Ends the server with `signal` (SIGTERM as at the end of a session, SIGKILL as a crash)
 // and waits for it.
 void EndPrivateXServer(Child* server, int signal);

@@ -41,10 +41,16 @@ int ExitTimeoutMs();
 // window and to flood: 1, or the slowdown of an emulator.
 int Slowdown();
 
-// The ways of starting the demo without a window it can open, and what to do after each.
+// The ways of starting the demo without a window it can open, and what to do after each:
+// the changes to the environment, made after the test has given the demo a runtime
+// folder of its own (XDG_RUNTIME_DIR), whether DISPLAY is to name an X server that
+// refuses the demo's connection, and the reason that the demo's one line must give
+// ("%s" standing for that display), or null where any reason will do.
 struct NoWindow {
     const char* name;
     std::vector<std::string> env;
+    const char* says = nullptr;
+    bool refusing = false;
 };
 inline void PrintTo(const NoWindow& c, std::ostream* out)
 {

@@ -113,16 +113,21 @@ Window FindWindow(Window parent, int w, int h, int depth)
 
 }  // namespace
 
-std::string StartXServer()
+std::string StartXServer(int depth)
 {
     std::string display;
-    const std::string error = StartPrivateXServer(&Server, &display);
+    const std::string error = StartPrivateXServer(&Server, &display, depth);
     if (!error.empty())
         return error;
     setenv("DISPLAY", display.c_str(), 1);
     Connection = XOpenDisplay(display.c_str());
     XSetErrorHandler(IgnoreError);
     return Connection != nullptr ? "" : "could not connect to Xvfb on " + display;
+}
+
+int XServerPid()
+{
+    return Server.pid;
 }
 
 void StopXServer()
@@ -252,6 +257,39 @@ void DestroyWindow(Window window)
     XSync(Connection, False);
 }
 
+static void PointerToTheFarCorner()
+{
+    const int screen = DefaultScreen(Connection);
+    XWarpPointer(Connection, None, DefaultRootWindow(Connection), 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
+                 DisplayHeight(Connection, screen) - 1);
+}
+
+void TurnAway(Window)
+{
+    PointerToTheFarCorner();
+    XSetInputFocus(Connection, DefaultRootWindow(Connection), RevertToNone, CurrentTime);
+    XSync(Connection, False);
+}
+
+void DragFromAGoneWindow(Window window)
+{
+    constexpr long XdndVersion = 5;
+    constexpr int VersionShift = 24;
+    constexpr long MoreTypes = 1;  // the types are in the source's XdndTypeList
+    const Window source = XCreateSimpleWindow(Connection, DefaultRootWindow(Connection), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(Connection, source);
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(Connection, "XdndEnter", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(source);
+    event.xclient.data.l[1] = XdndVersion << VersionShift | MoreTypes;
+    XSendEvent(Connection, window, False, NoEventMask, &event);
+    XSync(Connection, False);
+}
+
 bool Iconify(Window window, int timeoutMs)
 {
     XIconifyWindow(Connection, window, DefaultScreen(Connection));
@@ -285,10 +323,7 @@ void PressKeysAndClick(Window window)
 // crossings (a nested compositor's window) then sees it enter at (x, y).
 void MovePointer(Window window, int x, int y)
 {
-    const Window root = DefaultRootWindow(Connection);
-    const int screen = DefaultScreen(Connection);
-    XWarpPointer(Connection, None, root, 0, 0, 0, 0, DisplayWidth(Connection, screen) - 1,
-                 DisplayHeight(Connection, screen) - 1);
+    PointerToTheFarCorner();
     XWarpPointer(Connection, None, window, 0, 0, 0, 0, x, y);
     XFlush(Connection);
 }

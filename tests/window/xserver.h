@@ -3,13 +3,16 @@
 #define FLOOD_HARNESS_XSERVER_H
 
 #include "picture.h"
+#include "private_xserver.h"
 
 #include <string>
 
-// Starts Xvfb on a display number it picks itself and points DISPLAY at it.
-// Returns an empty string on success, otherwise what went wrong.
-std::string StartXServer();
+// Starts Xvfb on a display number it picks itself, its screen of `depth` bits, and
+// points DISPLAY at it. Returns an empty string on success, otherwise what went wrong.
+std::string StartXServer(int depth = PrivateXServerDepth);
 void StopXServer();
+// The X server's process id, for what it costs.
+int XServerPid();
 // Ends the X server under its clients with `signal`: SIGTERM as at the end of a session,
 // SIGKILL as a crash. The test's own connection is closed first, since Xlib would end
 // the test process on its loss; nothing here may be asked of the server until
@@ -42,6 +45,14 @@ void RequestClose(Window window);
 // for `ms` milliseconds and close it again; destroy it, as xdotool windowclose does.
 void CoverWindow(Window window, int ms);
 void DestroyWindow(Window window);
+// Takes the focus and the pointer away from the window, as a user who turns to another
+// window does: the focus to the root window, the pointer to the screen's far corner,
+// which the window must not cover.
+void TurnAway(Window window);
+// What a drag from another client's window that has gone meanwhile brings the window:
+// the drag's first message (XdndEnter) naming a source window destroyed just before,
+// with more types than the message holds, which a receiver reads from the source.
+void DragFromAGoneWindow(Window window);
 // Under a window manager: minimise the window, as its title bar's button does, and map
 // it again, as a task bar does; each waits up to `timeoutMs` for the window to be
 // unmapped, or shown again, and says whether it was.

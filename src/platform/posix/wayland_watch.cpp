@@ -1,10 +1,13 @@
-#include "display.h"
+#include "posix.h"
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,13 +15,17 @@
 
 // Under SDL 2's Wayland driver a compositor that has gone is no error the program hears
 // of: the driver turns the failed read into a quit event, which the end phase would take
-// for the user's close; and when the loss is first read outside its event loop (the GL
-// library reads while it presents a frame), the events left queued make the decoration
-// library's dispatch, inside every later event poll, spin for good. So the connection
-// itself is watched: the driver's Unix socket to the compositor, found at the first
-// check (the window is open by then) by the socket file that it leads to, and asked
-// without waiting, before each frame is shown and around each read of events, whether
-// the compositor has hung up.
+// for the user's close; while the window opens, its wait for the compositor's answer
+// dispatches the dead connection for good; and when the loss is first read outside its
+// event loop (the GL library reads while it presents a frame), the events left queued
+// make the decoration library's dispatch, inside every later event poll, spin for good.
+// So the connection itself is watched: the driver's Unix socket to the compositor,
+// found once SDL_Init has connected by the socket file that it leads to. A thread of its
+// own waits on a duplicate of it for the compositor's hang-up, and nothing else, which
+// ends the program wherever the main thread is; KeepWatch asks the same without waiting,
+// so that a quit that the loss brought is never taken for the user's. The duplicate
+// stays open when SDL_Quit closes the library's socket, so that the thread never wakes
+// for that.
 //
 // The socket is found the way libwayland names it: WAYLAND_DISPLAY, a path or a name in
 // XDG_RUNTIME_DIR, "wayland-0" when unset. A connection handed over by the compositor
@@ -33,13 +40,14 @@ static constexpr int DriverNameSize = 32;
 static constexpr std::size_t SocketPathSize = sizeof(sockaddr_un::sun_path);
 // The library connects as the window opens, among the program's first few descriptors.
 static constexpr int DescriptorsSearched = 1024;
-static constexpr short HungUp = POLLHUP | POLLRDHUP | POLLERR | POLLNVAL;
-static constexpr int NotLookedFor = -2;
+static constexpr short HungUpEvents = POLLHUP | POLLRDHUP | POLLERR;
 static constexpr int NotWatched = -1;
+static constexpr int FirstFree = 3;
+static constexpr int Forever = -1;
 static constexpr const char* LostLine = "flood: lost the connection to the Wayland display %s\n";
 
 // ---- state -----------------------------------------------------------------------
-static int Connection = NotLookedFor;  // the socket's descriptor once found
+static int Connection = NotWatched;  // the duplicate of the socket, once found
 static const char* DisplayName = nullptr;
 
 // ---- the connection --------------------------------------------------------------
@@ -98,16 +106,45 @@ static int FindConnection()
     return NotWatched;
 }
 
-// ---- the check -------------------------------------------------------------------
-void CheckConnection()
+// ---- the watch -------------------------------------------------------------------
+static bool HungUp(int timeoutMs)
 {
-    if (Connection == NotLookedFor)
-        Connection = FindConnection();
-    if (Connection == NotWatched)
-        return;
     pollfd socket{Connection, POLLRDHUP, 0};
-    if (poll(&socket, 1, 0) > 0 && (socket.revents & HungUp) != 0) {
-        std::fprintf(stderr, LostLine, DisplayName);
-        _exit(EXIT_FAILURE);
+    return poll(&socket, 1, timeoutMs) > 0 && (socket.revents & HungUpEvents) != 0;
+}
+
+static void* AwaitHangUp(void*)
+{
+    while (!HungUp(Forever)) {
     }
+    EndLost(LostLine, DisplayName);
+}
+
+bool WatchWaylandConnection()
+{
+    const int found = FindConnection();
+    if (found == NotWatched)
+        return true;
+    Connection = fcntl(found, F_DUPFD_CLOEXEC, FirstFree);
+    if (Connection < 0) {
+        SDL_SetError("cannot watch the Wayland display %s: %s", DisplayName, std::strerror(errno));
+        return false;
+    }
+    pthread_attr_t detached;
+    pthread_t watcher;
+    pthread_attr_init(&detached);
+    pthread_attr_setdetachstate(&detached, PTHREAD_CREATE_DETACHED);
+    const int failed = pthread_create(&watcher, &detached, AwaitHangUp, nullptr);
+    pthread_attr_destroy(&detached);
+    if (failed != 0) {
+        SDL_SetError("cannot watch the Wayland display %s: %s", DisplayName, std::strerror(failed));
+        return false;
+    }
+    return true;
+}
+
+void CheckWaylandConnection()
+{
+    if (Connection != NotWatched && HungUp(0))
+        EndLost(LostLine, DisplayName);
 }

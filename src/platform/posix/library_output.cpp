@@ -1,0 +1,46 @@
+#include "posix.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <unistd.h>
+
+// While the window opens, standard error leads to /dev/null: Xlib writes the server's
+// refusal there, libwayland that it found no runtime folder, each before the program
+// can say what is wrong. The standard error the program was given is kept apart, for the
+// one line that a lost display ends with, which may come at any moment of the opening.
+
+// ---- constants -------------------------------------------------------------------
+static constexpr int StandardError = 2;
+static constexpr int FirstFree = 3;
+static constexpr int NotKept = -1;
+static constexpr const char* Nowhere = "/dev/null";
+
+// ---- state -----------------------------------------------------------------------
+static int OwnErrors = NotKept;
+
+void SilenceLibraries()
+{
+    if (OwnErrors == NotKept)
+        OwnErrors = fcntl(StandardError, F_DUPFD_CLOEXEC, FirstFree);
+    const int nowhere = open(Nowhere, O_WRONLY | O_CLOEXEC);
+    if (OwnErrors == NotKept || nowhere < 0) {
+        if (nowhere >= 0)
+            close(nowhere);
+        return;  // the libraries are heard: better than the program's own line lost
+    }
+    dup2(nowhere, StandardError);
+    close(nowhere);
+}
+
+void HearLibraries()
+{
+    if (OwnErrors != NotKept)
+        dup2(OwnErrors, StandardError);
+}
+
+void EndLost(const char* format, const char* name)
+{
+    dprintf(OwnErrors != NotKept ? OwnErrors : StandardError, format, name);
+    _exit(EXIT_FAILURE);
+}

@@ -1,7 +1,0 @@
-#include "display.h"
-
-// The program runs in a page, whose canvas shows it.
-bool WindowShown()
-{
-    return true;
-}
