@@ -21,8 +21,11 @@ static int OwnErrors = NotKept;
 
 void SilenceLibraries()
 {
-    if (OwnErrors == NotKept)
-        OwnErrors = fcntl(StandardError, F_DUPFD_CLOEXEC, FirstFree);
+    // The standard error of this opening, not of an earlier one: a caller may have
+    // pointed it elsewhere since.
+    if (OwnErrors != NotKept)
+        close(OwnErrors);
+    OwnErrors = fcntl(StandardError, F_DUPFD_CLOEXEC, FirstFree);
     const int nowhere = open(Nowhere, O_WRONLY | O_CLOEXEC);
     if (OwnErrors == NotKept || nowhere < 0) {
         if (nowhere >= 0)
