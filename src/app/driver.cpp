@@ -35,6 +35,8 @@ static void UnlockScreen()
 // ---- start-up --------------------------------------------------------------------
 bool OpenScreen()
 {
+    if (!AskForFixedSize())
+        return Report("open the window");
     if (SDL_Init(SDL_INIT_VIDEO) < 0)
         return Report("open the window");
     std::atexit(SDL_Quit);

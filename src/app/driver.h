@@ -10,7 +10,8 @@
 //                          CheckConnection).
 //   StartUp(seed, &start)  seeds the generator with `seed`, then OpenScreen and
 //                          StartFlood; false when either fails.
-//   OpenScreen()           SDL video, SDL_Quit registered with atexit, a video driver
+//   OpenScreen()           the window asked to keep its size (AskForFixedSize), SDL
+//                          video, SDL_Quit registered with atexit, a video driver
 //                          that shows the window (WindowShown), the 800 x 600 x 16
 //                          video mode in Screen, the display watched (WatchDisplay),
 //                          the screen cleared to black, and the overlay settings.

@@ -14,6 +14,13 @@
 //   TempWait(ms)           sleeps at least `ms` milliseconds, even across signals.
 //   ClockMs()              real time in milliseconds from a monotonic clock; only
 //                          differences between two readings mean anything.
+//   AskForFixedSize()      called before SDL's video starts: the window that
+//                          SDL_SetVideoMode opens then tells the desktop, before it is
+//                          first shown, that it has one size, so that a tiling
+//                          compositor floats it at that size, as it does a fixed-size
+//                          window, rather than tiling it and having its picture scaled.
+//                          False, with SDL_GetError saying why, when it cannot be asked.
+//                          Where every window keeps its size it does nothing.
 //   WindowShown()          called once SDL's video is up: false, with SDL_GetError saying
 //                          what is missing, when the video driver that SDL chose shows
 //                          no window (it found no display and fell back to one that
@@ -75,6 +82,7 @@ inline void WritePixel(SDL_Surface* surface, int x, int y, int r, int g, int b)
 void Point(int x, int y, int r, int g, int b);
 void TempWait(int ms);
 long long ClockMs();
+bool AskForFixedSize();
 bool WindowShown();
 bool WatchDisplay();
 void CheckDisplay();
