@@ -1,8 +1,6 @@
 #include "weston.h"
 
-#include <algorithm>
 #include <chrono>
-#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -183,43 +181,14 @@ std::vector<std::string> SessionEnvironment(const Weston& weston)
             "LIBDECOR_PLUGIN_DIR=" + weston.runtimeDir + "/" + PluginFolder};
 }
 
-Placed FindDemo(const Capture& output)
-{
-    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
-    for (int y = 0; y < output.h; ++y)
-        for (int x = 0; x < output.w; ++x)
-            if (Classify(output.At(x, y)) == Ink::Red) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
-    Placed placed;
-    placed.found = right >= 0 && right - left + 1 == PictureWidth && bottom - top + 1 == PictureHeight;
-    placed.x = left;
-    placed.y = top;
-    return placed;
-}
-
 Capture GrabDemo(const Weston& weston)
 {
-    const Capture output = Grab(weston.output);
-    const Placed at = FindDemo(output);
-    Capture demo;
-    if (!at.found)
-        return demo;
-    demo.w = PictureWidth;
-    demo.h = PictureHeight;
-    demo.pixels.reserve(static_cast<std::size_t>(PictureWidth) * PictureHeight);
-    for (int y = 0; y < PictureHeight; ++y)
-        for (int x = 0; x < PictureWidth; ++x)
-            demo.pixels.push_back(output.At(at.x + x, at.y + y));
-    return demo;
+    return CutPicture(Grab(weston.output));
 }
 
 bool ClickClose(const Weston& weston)
 {
-    const Placed at = FindDemo(Grab(weston.output));
+    const Placed at = FindPicture(Grab(weston.output));
     if (!at.found)
         return false;
     ClickAt(weston.output, at.x + PictureWidth - CloseFromRight, at.y - CloseAbove);

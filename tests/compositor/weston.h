@@ -36,14 +36,6 @@ void StopWeston(Weston* weston);
 // plugin. SDL 2 opens its window through Xwayland then.
 std::vector<std::string> SessionEnvironment(const Weston& weston);
 
-// Where Weston shows the demo's 800 x 600 picture: the bounds of the red obstacles on
-// its output, which span the whole grid from the first frame on.
-struct Placed {
-    bool found = false;
-    int x = 0;
-    int y = 0;
-};
-Placed FindDemo(const Capture& output);
 // The demo's picture as Weston shows it; an empty capture (w 0) while it shows none.
 Capture GrabDemo(const Weston& weston);
 // A click on the close button of the demo's title bar, drawn by Weston for an X window

@@ -2,7 +2,9 @@
 
 #include "overlay_reader.h"
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,30 @@ void SavePpm(const Capture& capture, const std::string& path)
     std::fprintf(out, "P6\n%d %d\n255\n", capture.w, capture.h);
     std::fwrite(capture.pixels.data(), sizeof(Rgb), capture.pixels.size(), out);
     std::fclose(out);
+}
+
+Capture LoadPpm(const std::string& path)
+{
+    Capture capture;
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr)
+        return capture;
+    int w = 0;
+    int h = 0;
+    int maximum = 0;
+    // The one blank after the maximum ends the header.
+    if (std::fscanf(in, "P6 %d %d %d", &w, &h, &maximum) == 3 && maximum == UCHAR_MAX && w > 0 && h > 0 &&
+        std::isspace(std::fgetc(in))) {
+        capture.pixels.resize(static_cast<std::size_t>(w) * h);
+        if (std::fread(capture.pixels.data(), sizeof(Rgb), capture.pixels.size(), in) == capture.pixels.size()) {
+            capture.w = w;
+            capture.h = h;
+        } else {
+            capture.pixels.clear();
+        }
+    }
+    std::fclose(in);
+    return capture;
 }
 
 // ---- colours -------------------------------------------------------------------------
@@ -130,4 +156,42 @@ PictureSummary Summarise(const Capture& c)
             }
         }
     return p;
+}
+
+// ---- the picture on a desktop ----------------------------------------------------------
+Placed FindPicture(const Capture& desktop)
+{
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = 0; y < desktop.h; ++y)
+        for (int x = 0; x < desktop.w; ++x)
+            if (Classify(desktop.At(x, y)) == Ink::Red) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    Placed placed;
+    if (right < 0)
+        return placed;
+    placed.x = left;
+    placed.y = top;
+    placed.w = right - left + 1;
+    placed.h = bottom - top + 1;
+    placed.found = placed.w == PictureWidth && placed.h == PictureHeight;
+    return placed;
+}
+
+Capture CutPicture(const Capture& desktop)
+{
+    const Placed at = FindPicture(desktop);
+    Capture picture;
+    if (!at.found)
+        return picture;
+    picture.w = PictureWidth;
+    picture.h = PictureHeight;
+    picture.pixels.reserve(static_cast<std::size_t>(PictureWidth) * PictureHeight);
+    for (int y = 0; y < PictureHeight; ++y)
+        for (int x = 0; x < PictureWidth; ++x)
+            picture.pixels.push_back(desktop.At(at.x + x, at.y + y));
+    return picture;
 }

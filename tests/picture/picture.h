@@ -25,6 +25,9 @@ struct Capture {
 
 bool operator==(const Capture& a, const Capture& b);
 void SavePpm(const Capture& capture, const std::string& path);
+// A binary PPM of 8-bit components, as SavePpm and screen grabbers write it; an empty
+// capture (w 0) when the file is no such picture.
+Capture LoadPpm(const std::string& path);
 
 // ---- colours -------------------------------------------------------------------------
 enum class Ink { Red, Blue, Black, White, Other };
@@ -59,5 +62,21 @@ struct PictureSummary {
 };
 
 PictureSummary Summarise(const Capture& c);
+
+// ---- the picture on a desktop ----------------------------------------------------------
+// Where a capture of a whole desktop shows the demo's picture: the bounds of the red
+// obstacles, which span the whole grid from the first frame on. `found` when they span
+// exactly the 800 x 600 picture, unscaled; w is 0 when the capture holds no red at all.
+struct Placed {
+    bool found = false;
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+};
+Placed FindPicture(const Capture& desktop);
+// The demo's picture cut out of a capture of the desktop; an empty capture (w 0) where
+// FindPicture finds none.
+Capture CutPicture(const Capture& desktop);
 
 #endif

@@ -1,6 +1,10 @@
 // posix — what the files of the POSIX platform part give each other behind OpenWindow
 // and KeepWatch (display.h), each named after what it watches or checks.
 //
+//   AskForFixedSize()      before SDL_Init: the video driver is asked to show the window
+//                          as a fixed-size window, also on a tiling compositor. False,
+//                          with SDL_GetError saying why, when it cannot be asked.
+//
 //   SilenceLibraries()     from now on the libraries' writes to standard error go
 //                          nowhere, until HearLibraries(); the program's own lost line
 //                          still reaches the standard error that the program was given.
@@ -38,6 +42,7 @@
 
 #include <SDL.h>
 
+bool AskForFixedSize();
 void SilenceLibraries();
 void HearLibraries();
 [[noreturn]] void EndLost(const char* format, const char* name);

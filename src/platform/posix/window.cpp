@@ -25,7 +25,7 @@ static SDL_Surface* OpenQuietly()
 
 SDL_Surface* OpenWindow()
 {
-    if (!WatchX11Connection())
+    if (!AskForFixedSize() || !WatchX11Connection())
         return nullptr;
     SilenceLibraries();
     SDL_Surface* screen = OpenQuietly();
