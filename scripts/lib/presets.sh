@@ -4,18 +4,28 @@
 #
 #   folder=$(preset_build PRESET [CONFIGURE_OPTION...])
 #
-# configures PRESET with the options given and builds it on every processor, the build's
-# output on standard error, and prints the folder that configure reports. Fails, saying
-# why, when either step fails; a failed configure shows all that it said.
+# configures PRESET with the options given and builds it on every processor, configure's
+# table of suites and the build's output on standard error, and prints the folder that
+# configure reports. Fails, saying why, when either step fails; a failed configure shows
+# all that it said.
 preset_build() {
     local preset=$1 said folder
     shift
     said=$(cmake --preset "$preset" "$@") ||
         { printf '%s\n' "$said" >&2; echo "configuring the preset $preset failed" >&2; return 1; }
+    suites_table <<< "$said" >&2
     folder=$(sed -n 's/^-- Build files have been written to: //p' <<< "$said" | tail -n 1)
     [ -d "$folder" ] || { echo "configuring the preset $preset named no folder" >&2; return 1; }
     cmake --build --preset "$preset" -j"$(nproc)" >&2 || { echo "building the preset $preset failed" >&2; return 1; }
     printf '%s\n' "$folder"
+}
+
+#   suites_table < CONFIGURE_OUTPUT
+#
+# prints the table of suites with which configure's output closes (cmake/suites.cmake),
+# its heading and its lines; nothing where it has none.
+suites_table() {
+    awk '/^-- Optional suites:$/ { table = 1; print; next } table && /^--   / { print; next } { table = 0 }'
 }
 
 #   workflow_files PRESET

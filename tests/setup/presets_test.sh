@@ -5,8 +5,9 @@
 #     generator's .json, with all the workflow said on stderr; it fails, printing no
 #     file, when the workflow fails (with pipefail or without), reports no file, or
 #     reports one that is not there;
-#   - preset_build passes its options to configure, prints the folder that configure
-#     reports, and fails when configure (showing what it said) or the build fails.
+#   - preset_build passes its options to configure, shows configure's table of suites
+#     and nothing else that configure said, prints the folder that configure reports,
+#     and fails when configure (showing what it said) or the build fails.
 # Usage: presets_test.sh SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
@@ -78,14 +79,18 @@ for case in "${failures[@]}"; do
 done
 
 # ---- preset_build ----------------------------------------------------------------------
-configure_says="-- Configuring done\n-- Build files have been written to: $made\n"
+table_says="-- Optional suites:\n--   E2E        AUTO  on\n--   WEB        AUTO  off: lacks the page\n"
+configure_says="-- Looking for SDL\n$table_says-- Configuring done\n-- Build files have been written to: $made\n"
 FAKE_SAYS=$configure_says call built on preset_build classic --fresh
 [ "$status" -eq 0 ] || fail "preset_build failed: $(cat "$work/built.err")"
 [ "$(cat "$work/built.out")" = "$made" ] || fail "preset_build printed '$(cat "$work/built.out")', not $made"
 grep -qx -- "--preset classic --fresh" "$work/built.calls" || fail "preset_build configured with $(cat "$work/built.calls")"
 grep -q -- "^--build --preset classic -j" "$work/built.calls" || fail "preset_build built with $(cat "$work/built.calls")"
 grep -qF "Built target" "$work/built.err" || fail "preset_build kept the build's output from stderr"
-echo "preset_build prints the folder that configure reports"
+printf '%b' "$table_says" > "$work/table"
+grep -v "Built target" "$work/built.err" | cmp -s "$work/table" - ||
+    fail "preset_build did not show configure's table of suites alone: $(cat "$work/built.err")"
+echo "preset_build shows the table of suites and prints the folder that configure reports"
 
 FAKE_SAYS="CMake Error: a broken preset\n" FAKE_STATUS=1 call unconfigured on preset_build classic
 [ "$status" -ne 0 ] && [ ! -s "$work/unconfigured.out" ] || fail "preset_build went on after configure failed"
