@@ -121,6 +121,8 @@ set -euo pipefail
 PATH="$work/bare" need hardening-check
 SCRIPT
 if bash "$work/needs_missing.sh" 2> "$work/needs_missing.err"; then fail "need passed for a missing tool"; fi
-grep -qx 'FAIL: hardening-check is missing (package devscripts)' "$work/needs_missing.err" ||
-    fail "need said: $(cat "$work/needs_missing.err")"
+# What brings it: the table's line for it.
+named=$(. "$source/scripts/lib/install_packages.sh"; packages_named program:hardening-check)
+grep -qxF "FAIL: hardening-check is missing ($named)" "$work/needs_missing.err" ||
+    fail "need said: $(cat "$work/needs_missing.err"), not that the table's $named brings it"
 echo "packages_for: each list's packages once, ARCH and the conditions applied; every script's list and test tool named"
