@@ -68,19 +68,20 @@ done
 expect with-tool "pkg-tiny pkg-other pkg-shared pkg-more"
 
 # The table's ARM architectures, and what install_packages does with the package that
-# pkg-config lacks: a fake apt-get that logs its installs, and a
-# dpkg-query that finds nothing installed.
+# pkg-config lacks: a fake apt-get that logs its installs, a dpkg-query that finds
+# nothing installed, and apt's locks in the test's folder.
 fake_program "$work/bin/apt-get" "echo \"\$*\" >> '$work/apt.log'"
 fake_program "$work/bin/dpkg-query" 'exit 1'
 fake_program "$work/bin/dpkg" 'case $1 in --print-architecture) echo one ;; *) echo two ;; esac'
 fake_program "$work/bin/sudo" 'exec "$@"'
+fake_apt_state "$work/apt"
 (PATH=$work/bin:$PATH; . "$source/scripts/lib/install_packages.sh"; NEEDS_TABLE=$work/needs.txt
  read_needs && echo "${ARM_ARCHITECTURES[*]}" > "$work/arches" && install_packages_for small) \
     > "$work/install.out" 2>&1 || fail "install_packages_for small failed: $(cat "$work/install.out")"
 [ "$(cat "$work/arches")" = "one two" ] || fail "the table's architectures read as '$(cat "$work/arches")'"
 grep -q '^installing 6 packages: pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' "$work/install.out" ||
     fail "install_packages_for small did not name its packages and pkg-sdl: $(cat "$work/install.out")"
-grep -q -- '-o APT::Status-Fd=3 --no-install-recommends pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' \
+grep -qE -- '-o APT::Status-Fd=3 (-o [^ ]+ )*--no-install-recommends pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' \
     "$work/apt.log" || fail "not installed at once without what they recommend: $(cat "$work/apt.log")"
 
 # Failures name what is wrong.
