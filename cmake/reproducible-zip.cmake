@@ -7,15 +7,16 @@
 # generator and `cmake -E tar` take the order in which the folder lists its files and
 # store the owner and the access and change times, so Info-ZIP's zip packs it.
 
-# flood_reproducible_zip(ZIP FOLDER EPOCH): FOLDER's files, under FOLDER's name, into ZIP,
-# each with the time EPOCH (seconds since 1970).
-function(flood_reproducible_zip zip folder epoch)
+# flood_reproducible_zip(ZIP FOLDER EPOCH REMEDY): FOLDER's files, under FOLDER's name,
+# into ZIP, each with the time EPOCH (seconds since 1970); REMEDY is what brings zip,
+# named where it is missing.
+function(flood_reproducible_zip zip folder epoch remedy)
   if(NOT epoch MATCHES "^[0-9]+$")
     message(FATAL_ERROR "the zip's time must be seconds since 1970, not '${epoch}'")
   endif()
   find_program(FLOOD_ZIP_PROGRAM zip)
   if(NOT FLOOD_ZIP_PROGRAM)
-    message(FATAL_ERROR "a reproducible zip needs Info-ZIP's zip (package zip)")
+    message(FATAL_ERROR "a reproducible zip needs Info-ZIP's zip (${remedy})")
   endif()
   get_filename_component(parent ${folder} DIRECTORY)
   file(GLOB_RECURSE members LIST_DIRECTORIES false RELATIVE ${parent} ${folder}/*)

@@ -35,7 +35,8 @@
 # In CHECK and PROBE commands @FLOOD_VARIABLE@ stands for that cache entry as found.
 #
 # flood_suite_summary() prints, at the end of configure, which suites are on and why the
-# others are off. The optional suites run in the build without sanitizers: what they
+# others are off; flood_suite_note(NAME TEXT) gives an enabled suite's line what it
+# tests where that depends on the machine (the library under test, say). The optional suites run in the build without sanitizers: what they
 # test (another platform's build, the package, the workflows) is the same whatever the
 # host build, and the sanitizer build says so once here. An EVERY_BUILD suite (the
 # program in a real window) runs in the sanitizer build too.
@@ -423,6 +424,10 @@ function(flood_suite_gather)
   endforeach()
 endfunction()
 
+function(flood_suite_note name text)
+  set_property(GLOBAL PROPERTY FLOOD_SUITE_${name}_NOTE "${text}")
+endfunction()
+
 # A decided suite's state, wherever it was decided.
 function(flood_suite_enabled name out)
   get_property(enabled GLOBAL PROPERTY FLOOD_SUITE_${name}_ENABLED)
@@ -440,7 +445,10 @@ function(flood_suite_summary)
     get_property(enabled GLOBAL PROPERTY FLOOD_SUITE_${name}_ENABLED)
     get_property(reason GLOBAL PROPERTY FLOOD_SUITE_${name}_REASON)
     get_property(state GLOBAL PROPERTY FLOOD_SUITE_${name}_STATE)
-    if(enabled)
+    get_property(note GLOBAL PROPERTY FLOOD_SUITE_${name}_NOTE)
+    if(enabled AND note)
+      set(shown "on: ${note}")
+    elseif(enabled)
       set(shown "on")
     else()
       set(shown "off: ${reason}")

@@ -99,14 +99,90 @@ human_size() {
     }'
 }
 
-# The time since SECONDS was START, in minutes and seconds.
-time_since() {
-    local seconds=$((SECONDS - $1))
-    if [ "$seconds" -ge 60 ]; then
+# A time in seconds, in minutes and seconds.
+duration() {
+    local seconds=$1
+    if [ "$seconds" -ge 60 ] && [ $((seconds % 60)) -eq 0 ]; then
+        echo "$((seconds / 60)) min"
+    elif [ "$seconds" -ge 60 ]; then
         echo "$((seconds / 60)) min $((seconds % 60)) s"
     else
         echo "$seconds s"
     fi
+}
+
+# The time since SECONDS was START, in minutes and seconds.
+time_since() {
+    duration $((SECONDS - $1))
+}
+
+# How long an install waits for another package manager to let go of dpkg's and apt's
+# locks before it gives up: on a fresh desktop the unattended upgrades or a software
+# centre hold them for minutes after boot.
+APT_LOCK_WAIT_SECONDS=300
+# How often it looks again meanwhile.
+APT_LOCK_POLL_SECONDS=1
+
+# The lock files of dpkg and apt, one a line, where apt's configuration puts them: dpkg's
+# two beside its status file, and apt's on its lists and on its downloads.
+apt_lock_files() {
+    local said STATUS LISTS ARCHIVES
+    said=$(apt-config shell STATUS Dir::State::status/f LISTS Dir::State::lists/d ARCHIVES Dir::Cache::archives/d) ||
+        return 0
+    eval "$said"
+    [ -z "${STATUS:-}" ] || printf '%s\n' "${STATUS%/*}/lock-frontend" "${STATUS%/*}/lock"
+    [ -z "${LISTS:-}" ] || echo "${LISTS%/}/lock"
+    [ -z "${ARCHIVES:-}" ] || echo "${ARCHIVES%/}/lock"
+}
+
+# Who holds one of those locks, as "PID NAME FILE" for the first one held; nothing when
+# none is. The kernel lists every lock that a process holds (/proc/locks) by its file's
+# device and inode, dpkg's and apt's (fcntl) as well as flock's, and readable by all: a
+# user sees what root's package manager holds.
+apt_lock_holder() {
+    local file device inode key pid name
+    [ -r /proc/locks ] || return 0
+    while IFS= read -r file; do
+        read -r device inode < <(stat -c '%d %i' "$file" 2>/dev/null) || continue
+        # st_dev as glibc packs it, printed as the kernel prints it: major:minor:inode in hex.
+        key=$(printf '%02x:%02x:%s' $(((device >> 8 & 0xfff) | (device >> 32 & ~0xfff))) \
+                                     $(((device & 0xff) | (device >> 12 & ~0xff))) "$inode")
+        pid=$(awk -v key="$key" '$2 != "->" && $6 == key { print $5; exit }' /proc/locks)
+        [ -n "$pid" ] || continue
+        name=$(cat "/proc/$pid/comm" 2>/dev/null) || name=unknown
+        echo "$pid ${name// /_} $file"
+        return 0
+    done < <(apt_lock_files)
+}
+
+# Waits until no process holds a lock of dpkg's or apt's, saying in one line whom it waits
+# for (again only when that changes); fails, saying who still holds which, once it has
+# waited APT_LOCK_WAIT_SECONDS.
+wait_for_package_manager() {
+    local start=$SECONDS holder said= pid name file
+    while holder=$(apt_lock_holder) && [ -n "$holder" ]; do
+        read -r pid name file <<< "$holder"
+        [ "$pid $file" = "$said" ] ||
+            echo "apt: another package manager is busy: waiting for $name (process $pid), which holds $file," \
+                 "for at most $(duration "$APT_LOCK_WAIT_SECONDS")"
+        said="$pid $file"
+        if [ $((SECONDS - start)) -ge "$APT_LOCK_WAIT_SECONDS" ]; then
+            echo "apt: gave up after $(duration "$APT_LOCK_WAIT_SECONDS"): $name (process $pid) still holds $file;" \
+                 "run this again once it has finished" >&2
+            return 1
+        fi
+        sleep "$APT_LOCK_POLL_SECONDS"
+    done
+}
+
+# apt-get update once no other package manager is busy, and once more should another
+# have taken the lists' lock between the wait and the update.
+apt_update() {
+    wait_for_package_manager || return 1
+    as_root apt-get update -qq && return 0
+    [ -n "$(apt_lock_holder)" ] && wait_for_package_manager && as_root apt-get update -qq && return 0
+    echo "apt-get update failed" >&2
+    return 1
 }
 
 # What one apt-get install (its options and packages as arguments) would do: an "Inst"
@@ -151,17 +227,20 @@ apt_progress() {
     done
 }
 
-# apt-get install, its options and packages following START. Its own output goes to a
-# log, whose end is shown when it fails and whose warnings are shown when it succeeds;
-# apt_progress shows its progress from the status lines that it writes to descriptor 3.
+# apt-get install, its options and packages following START, once no other package
+# manager is busy; should another take dpkg's lock before apt does, apt waits for it as
+# long. Its own output goes to a log, whose end is shown when it fails and whose warnings
+# are shown when it succeeds; apt_progress shows its progress from the status lines that
+# it writes to descriptor 3.
 # Usage: apt_install START OPTION... PACKAGE...
 apt_install() {
     local start=$1 log status=0
     shift
+    wait_for_package_manager || return 1
     log=$(mktemp)
     as_root env DEBIAN_FRONTEND=noninteractive bash -c \
         'log=$1; shift; exec apt-get install -y -q -o APT::Status-Fd=3 "$@" 3>&1 >>"$log" 2>&1' \
-        apt-get "$log" "$@" | apt_progress "$start" || status=$?
+        apt-get "$log" -o DPkg::Lock::Timeout="$APT_LOCK_WAIT_SECONDS" "$@" | apt_progress "$start" || status=$?
     if [ "$status" -ne 0 ]; then
         echo "apt-get install failed (status $status); the end of its output:" >&2
         tail -n "$APT_FAILURE_LINES" "$log" >&2
@@ -210,12 +289,13 @@ install_packages() {
     local noun=packages
     [ ${#missing[@]} -ne 1 ] || noun=package
     echo "installing ${#missing[@]} $noun: ${missing[*]}"
+    wait_for_package_manager || return 1
     enable_architectures "${missing[@]}" || return 1
     # Once per run of a script: a second install (scripts/test.sh's, of the packages
     # that the tests need besides) finds the lists that the first one fetched.
     if [ -z "${APT_LISTS_UPDATED:-}" ]; then
         echo "apt: updating its package lists"
-        as_root apt-get update -qq || { echo "apt-get update failed" >&2; return 1; }
+        apt_update || return 1
         APT_LISTS_UPDATED=1
     fi
     # Without what they recommend: that is for the desktops of a package's users, and

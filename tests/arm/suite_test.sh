@@ -80,8 +80,10 @@ echo 'qemu-guest$arch: Could not open the program: broken emulator' >&2; exit 1"
     broken+=("-DFLOOD_${arch^^}_QEMU=$work/qemu-guest$arch")
 done
 configure broken-auto "${broken[@]}" || fail "AUTO with a broken emulator stopped configure"
+# What makes the probe pass: the table's line for it, ARCH the architecture.
+runs=$(. "$source/scripts/lib/needs.sh"; read_needs && packages_named probe:runs)
 for arch in "${architectures[@]}"; do
-    expect_in broken-auto "Suite ${arch^^} off: the $arch program under qemu-user needs the E2E suite (see its line), a qemu-guest$arch that runs a $arch program (it says: qemu-guest$arch: Could not open the program: broken emulator) (packages qemu-user and libstdc++6:$arch)"
+    expect_in broken-auto "Suite ${arch^^} off: the $arch program under qemu-user needs the E2E suite (see its line), a qemu-guest$arch that runs a $arch program (it says: qemu-guest$arch: Could not open the program: broken emulator) (${runs//ARCH/$arch})"
     [ "$(cat "$work/qemu-guest$arch.ran")" = "$work/presets/$arch/flood-probe" ] ||
         fail "qemu-guest$arch was not given the build's probe alone: $(cat "$work/qemu-guest$arch.ran")"
     grep -qxF -- "--build $work/presets/$arch --target flood_guest_probe" "$work/presets.calls" ||

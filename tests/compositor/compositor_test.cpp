@@ -4,7 +4,9 @@
 // button of the window's title bar, and the end, at once with status 1 and one line
 // naming the display, when the compositor goes away during the flood or after it: each
 // loss over several trials, with the moment of the kill moved from trial to trial, since
-// what the program hears first of it varies from run to run.
+// what the program hears first of it varies from run to run. Where the SDL under test
+// has no Wayland driver (the classic SDL 1.2), the cases as a Wayland client expect what
+// a user of that library gets who asks for one: one line and status 1.
 #include "clean_exit.h"
 #include "final_picture.h"
 #include "known_run.h"
@@ -32,6 +34,12 @@ constexpr int Trials = 6;
 // one before, from when the overlay first shows the flood under way; the known grid's
 // flood lasts several seconds under Weston.
 constexpr int StaggerMs = 250;
+
+// Whether the SDL under test can be a Wayland client, as configure found that library.
+#ifndef FLOOD_SDL_WAYLAND_CLIENT
+#error "FLOOD_SDL_WAYLAND_CLIENT says whether the SDL under test can be a Wayland client"
+#endif
+constexpr bool SdlIsAWaylandClient = FLOOD_SDL_WAYLAND_CLIENT;
 
 const auto* const Registered = ::testing::AddGlobalTestEnvironment(new TargetSession);
 
@@ -68,6 +76,12 @@ std::string LostLine(const Weston& weston, Client client)
                                      : "flood: lost the connection to the display " + weston.xwayland + "\n";
 }
 
+// Whether the demo can open its window on Weston as `client`.
+bool Opens(Client client)
+{
+    return client == Client::Xwayland || SdlIsAWaylandClient;
+}
+
 const std::vector<Way> Ways{{"ThroughXwayland", Client::Xwayland}, {"AsAWaylandClient", Client::Wayland}};
 
 std::string WayName(const ::testing::TestParamInfo<Way>& info)
@@ -94,6 +108,18 @@ protected:
             shown = GrabDemo(weston);
         }
         ASSERT_EQ(shown.w, PictureWidth) << "Weston showed no picture of the demo";
+    }
+
+    // The demo started on a fresh Weston as a Wayland client with an SDL that cannot be
+    // one: it ends at once, saying so in one line, with status 1.
+    void ExpectNoWaylandWindow()
+    {
+        SCOPED_TRACE("the SDL under test has no Wayland driver");
+        const std::string error = StartWeston(&weston);
+        ASSERT_EQ(error, "");
+        demo = LaunchSeeded(KnownSeed, ClientEnvironment(weston, Client::Wayland));
+        ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
+        ExpectNoWindow(demo, ExitTimeoutMs());
     }
 
     void EndTrial()
@@ -128,6 +154,10 @@ class OnWeston : public UnderWeston, public ::testing::WithParamInterface<Way> {
 
 TEST_P(OnWeston, ShowsExactlyTheKnownGridAndEndsOnTheCloseButton)
 {
+    if (!Opens(GetParam().client)) {
+        ExpectNoWaylandWindow();
+        return;
+    }
     const Replay want = ReplaySeeded(KnownSeed);
     StartTrial(GetParam().client, KnownSeed);
     ASSERT_FALSE(HasFatalFailure());
@@ -168,6 +198,10 @@ class LostCompositor : public UnderWeston, public ::testing::WithParamInterface<
 TEST_P(LostCompositor, EndsAtOnceWithOneLineInEveryTrial)
 {
     const Loss& loss = GetParam();
+    if (!Opens(loss.client)) {
+        ExpectNoWaylandWindow();
+        return;
+    }
     for (int trial = 0; trial < Trials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial + 1) + " of " + std::to_string(Trials));
         StartTrial(loss.client, loss.phase == Phase::Flood ? KnownSeed : PocketSeed());

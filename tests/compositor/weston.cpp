@@ -12,6 +12,9 @@
 #ifndef FLOOD_WESTON
 #error "FLOOD_WESTON names the weston program"
 #endif
+#ifndef FLOOD_WESTON_REMEDY
+#error "FLOOD_WESTON_REMEDY names what brings it, from the table of needs"
+#endif
 
 namespace {
 
@@ -139,7 +142,7 @@ std::string StartWeston(Weston* weston)
     weston->process = Spawn(Command(weston->runtimeDir), {"XDG_RUNTIME_DIR=" + weston->runtimeDir},
                             Streams{Stream::File, Stream::File, weston->runtimeDir + "/" + OutputName});
     if (weston->process.pid <= 0)
-        return Failed(weston, "could not start " FLOOD_WESTON " (package weston)");
+        return Failed(weston, "could not start " FLOOD_WESTON " (" FLOOD_WESTON_REMEDY ")");
     const std::string socket = weston->runtimeDir + "/" + SocketName;
     const bool up = PollUntil(
         [&] {

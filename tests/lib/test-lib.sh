@@ -8,6 +8,10 @@
 #   scratch_dir              prints the path of a fresh temporary folder, removed when the
 #                            script ends
 #   fake_program PATH BODY   an executable shell script at PATH that runs BODY
+#   fake_apt_state DIR       points apt's configuration (APT_CONFIG) at a dpkg database
+#                            and apt's lists and downloads in DIR, made there empty, so
+#                            that the set-up looks for a busy package manager in the
+#                            test's own folders, never the system's
 #   offline_prefix           sets the array `offline` to a command prefix that takes the
 #                            network away where this machine can (a network namespace),
 #                            or to nothing
@@ -68,6 +72,15 @@ scratch_dir() {
 fake_program() {
     printf '#!/bin/sh\n%s\n' "$2" > "$1"
     chmod +x "$1"
+}
+
+# dpkg's database holds what a dpkg run on it (--admindir) needs to take its locks.
+fake_apt_state() {
+    mkdir -p "$1/dpkg/updates" "$1/dpkg/info" "$1/lists" "$1/archives"
+    touch "$1/dpkg/status" "$1/dpkg/available"
+    printf 'Dir::State::status "%s/dpkg/status";\nDir::State::lists "%s/lists/";\nDir::Cache::archives "%s/archives/";\n' \
+        "$1" "$1" "$1" > "$1/apt.conf"
+    export APT_CONFIG=$1/apt.conf
 }
 
 # A network namespace can be made as root, or where user namespaces are allowed (where

@@ -26,9 +26,12 @@ constexpr unsigned char SetupRequest[] = {'l', 0, 11, 0, 0, 0, 0, 0, 0, 0, 0, 0}
 constexpr int SetupSuccess = 1;  // the first byte of the server's answer
 constexpr int Dropped = -1;
 constexpr int AnswerTimeoutMs = 20000;
-// What the server says where no Xvfb is on PATH: the package that the table of needs
-// (scripts/needs.txt) gives program:Xvfb.
-constexpr const char* MissingXvfb = "could not start Xvfb (package xvfb)";
+// What the server says where no Xvfb is on PATH: what the table of needs
+// (scripts/needs.txt) gives program:Xvfb, as configure read it.
+#ifndef FLOOD_XVFB_REMEDY
+#error "FLOOD_XVFB_REMEDY names what brings Xvfb, from the table of needs"
+#endif
+constexpr const char* MissingXvfb = "could not start Xvfb (" FLOOD_XVFB_REMEDY ")";
 
 // A connection to `display` (":N") that has sent its setup request; -1 if it could not.
 int Connect(const std::string& display)

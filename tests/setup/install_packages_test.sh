@@ -8,7 +8,11 @@
 #     need and how much it downloads, a file that two installs share counted once;
 #   - its progress comes as a line every tenth of the download and of the setting up,
 #     and apt's own chatter stays out;
-#   - a failing install or an unknown package shows apt's error lines and stops.
+#   - a failing install or an unknown package shows apt's error lines and stops;
+#   - while another package manager holds dpkg's lock (a real dpkg on a database of the
+#     test's own), it says in one line whom it waits for, and once the lock is let go
+#     it goes on and succeeds, apt run only then; if the lock is still held when the
+#     wait is up, it gives up, saying so, without running apt.
 # Usage: install_packages_test.sh SOURCE_DIR
 set -euo pipefail
 . "$(dirname "$0")/../lib/test-lib.sh"
@@ -16,8 +20,15 @@ source=$1
 work=$(scratch_dir)
 
 # ---- the fakes -----------------------------------------------------------------------
+# apt's and dpkg's state, and so their locks, lie in the test's folder; a real dpkg run
+# on that database (REAL_DPKG) holds its lock as another installer would.
+fake_apt_state "$work/apt"
+export FAKE_ADMIN=$work/apt/dpkg REAL_DPKG
+REAL_DPKG=$(command -v dpkg)
 # Each package that the fake apt-get knows needs one more, "libshared"; each file is
-# FILE_SIZE bytes. A package named "broken" fails to set up; "nosuch" is unknown.
+# FILE_SIZE bytes. A package named "broken" fails to set up; "nosuch" is unknown. Each
+# call notes itself, and "locked" where dpkg's lock was held as it began, as a dpkg of its
+# own that takes the lock finds.
 export FILE_SIZE=1500000
 fake=$work/bin
 mkdir -p "$fake"
@@ -25,6 +36,8 @@ cat > "$fake/apt-get" <<'FAKE'
 #!/usr/bin/env bash
 export LC_ALL=C
 echo "$*" >> "$FAKE_CALLS"
+"$REAL_DPKG" --admindir="$FAKE_ADMIN" --force-not-root --set-selections < /dev/null 2>/dev/null ||
+    echo "locked: $*" >> "$FAKE_CALLS"
 mode=install packages=()
 while [ $# -gt 0 ]; do
     case $1 in
@@ -175,4 +188,69 @@ for failure in "${failures[@]}"; do
     expect_no_line "$name" '^apt: done'
 done
 grep -qv -e '^update' -e ' -s ' -e '--print-uris' "$FAKE_CALLS" && fail "unknown: apt installed after its simulation failed"
+grep -q '^locked' "$FAKE_CALLS" && fail "apt ran while dpkg's lock was held, with no other package manager there"
 echo "install_packages: each package once, its size and progress said, apt's errors shown"
+
+# ---- a busy package manager ------------------------------------------------------------
+# hold_lock FIFO: a real dpkg that holds its lock on the test's database while it reads
+# the selections that FIFO brings, until FIFO's writer closes it; returns once the lock
+# is held. dpkg takes it before it reads, and warns of the first line, which names an
+# unknown package (Probe, which the writer sends first), once it has read it.
+Probe=flood-lock-probe
+hold_lock() {
+    local tries
+    : > "$1.said"
+    "$REAL_DPKG" --admindir="$FAKE_ADMIN" --force-not-root --set-selections < "$1" 2> "$1.said" &
+    holder=$!
+    at_exit "kill $holder 2>/dev/null"
+    for tries in $(seq 100); do
+        ! grep -q "$Probe" "$1.said" || return 0
+        sleep 0.1
+    done
+    fail "the dpkg that was to hold the lock did not read its first line; it said: $(cat "$1.said")"
+}
+# waiting_line BOUND: the line that says whom the install waits for, and for how long.
+waiting_line() {
+    echo "^apt: another package manager is busy: waiting for dpkg \\(process [0-9]+\\), which holds $FAKE_ADMIN/lock-frontend, for at most $1$"
+}
+
+# Held until the install has said whom it waits for: the fifo's writer closes it then
+# (or once the wait would have given up).
+: > "$FAKE_INSTALLED"
+mkfifo "$work/busy"
+(exec 7> "$work/busy"
+ echo "$Probe install" >&7
+ for tries in $(seq 4000); do
+     ! grep -q 'another package manager is busy' "$work/busy.out" 2>/dev/null || break
+     sleep 0.1
+ done) &
+at_exit "kill $! 2>/dev/null"
+hold_lock "$work/busy"
+run busy cmake
+[ "$(cat "$work/busy.status")" -eq 0 ] || fail "busy: the install failed: $(said busy)"
+expect_line busy out "$(waiting_line '5 min')"
+[ "$(grep -c 'another package manager is busy' "$work/busy.out")" -eq 1 ] || fail "busy: not one line for the wait: $(said busy)"
+grep -qx 'update -qq' "$FAKE_CALLS" && grep -q -- '--no-install-recommends cmake$' "$FAKE_CALLS" ||
+    fail "busy: apt did not update and install: $(cat "$FAKE_CALLS")"
+! grep -q '^locked' "$FAKE_CALLS" || fail "busy: apt ran while the other dpkg held the lock: $(cat "$FAKE_CALLS")"
+expect_line busy out '^apt: done in '
+wait "$holder" || fail "busy: the dpkg that held the lock failed"
+
+# Held until the wait, cut to a second here, is up: the fifo's writer stays till then.
+mkfifo "$work/held"
+{ echo "$Probe install"; exec sleep 600; } > "$work/held" &
+writer=$!
+at_exit "kill $writer 2>/dev/null"
+hold_lock "$work/held"
+: > "$FAKE_CALLS"
+set +e
+(PATH=$fake:$PATH; . "$source/scripts/lib/install_packages.sh"; APT_LOCK_WAIT_SECONDS=1; install_packages cmake) \
+    > "$work/held.out" 2> "$work/held.err"
+echo $? > "$work/held.status"
+set -e
+kill "$writer"
+[ "$(cat "$work/held.status")" -ne 0 ] || fail "held: the install went on while the lock was held: $(said held)"
+expect_line held out "$(waiting_line '1 s')"
+expect_line held err "^apt: gave up after 1 s: dpkg \\(process [0-9]+\\) still holds $FAKE_ADMIN/lock-frontend; run this again once it has finished$"
+[ ! -s "$FAKE_CALLS" ] || fail "held: apt ran while the other dpkg held the lock: $(cat "$FAKE_CALLS")"
+echo "install_packages: waits for a busy package manager, saying whom for, then goes on; gives up when the wait is up"

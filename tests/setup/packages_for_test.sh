@@ -68,19 +68,20 @@ done
 expect with-tool "pkg-tiny pkg-other pkg-shared pkg-more"
 
 # The table's ARM architectures, and what install_packages does with the package that
-# pkg-config lacks: a fake apt-get that logs its installs, and a
-# dpkg-query that finds nothing installed.
+# pkg-config lacks: a fake apt-get that logs its installs, a dpkg-query that finds
+# nothing installed, and apt's locks in the test's folder.
 fake_program "$work/bin/apt-get" "echo \"\$*\" >> '$work/apt.log'"
 fake_program "$work/bin/dpkg-query" 'exit 1'
 fake_program "$work/bin/dpkg" 'case $1 in --print-architecture) echo one ;; *) echo two ;; esac'
 fake_program "$work/bin/sudo" 'exec "$@"'
+fake_apt_state "$work/apt"
 (PATH=$work/bin:$PATH; . "$source/scripts/lib/install_packages.sh"; NEEDS_TABLE=$work/needs.txt
  read_needs && echo "${ARM_ARCHITECTURES[*]}" > "$work/arches" && install_packages_for small) \
     > "$work/install.out" 2>&1 || fail "install_packages_for small failed: $(cat "$work/install.out")"
 [ "$(cat "$work/arches")" = "one two" ] || fail "the table's architectures read as '$(cat "$work/arches")'"
 grep -q '^installing 6 packages: pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' "$work/install.out" ||
     fail "install_packages_for small did not name its packages and pkg-sdl: $(cat "$work/install.out")"
-grep -q -- '-o APT::Status-Fd=3 --no-install-recommends pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' \
+grep -qE -- '-o APT::Status-Fd=3 (-o [^ ]+ )*--no-install-recommends pkg-tiny pkg-other pkg-tool pkg-shared pkg-more pkg-sdl$' \
     "$work/apt.log" || fail "not installed at once without what they recommend: $(cat "$work/apt.log")"
 
 # Failures name what is wrong.
@@ -121,6 +122,8 @@ set -euo pipefail
 PATH="$work/bare" need hardening-check
 SCRIPT
 if bash "$work/needs_missing.sh" 2> "$work/needs_missing.err"; then fail "need passed for a missing tool"; fi
-grep -qx 'FAIL: hardening-check is missing (package devscripts)' "$work/needs_missing.err" ||
-    fail "need said: $(cat "$work/needs_missing.err")"
+# What brings it: the table's line for it.
+named=$(. "$source/scripts/lib/install_packages.sh"; packages_named program:hardening-check)
+grep -qxF "FAIL: hardening-check is missing ($named)" "$work/needs_missing.err" ||
+    fail "need said: $(cat "$work/needs_missing.err"), not that the table's $named brings it"
 echo "packages_for: each list's packages once, ARCH and the conditions applied; every script's list and test tool named"

@@ -14,6 +14,10 @@
 #include <cstring>
 #include <thread>
 
+#ifndef FLOOD_OPENBOX_REMEDY
+#error "FLOOD_OPENBOX_REMEDY names what brings Openbox, from the table of needs"
+#endif
+
 namespace {
 
 Child Server;
@@ -141,7 +145,7 @@ std::string StartWindowManager()
                     Streams{Stream::Discarded, Stream::Discarded, ""});
     if (Manager.pid <= 0) {
         Stop(Manager);
-        return "could not start openbox (package openbox)";
+        return "could not start openbox (" FLOOD_OPENBOX_REMEDY ")";
     }
     // A window manager owns the selection WM_S<screen> once it manages the screen.
     const std::string selection = "WM_S" + std::to_string(DefaultScreen(Connection));
