@@ -570,8 +570,9 @@ TEST_P(Unopened, SaysSoInOneLineAndExitsWithStatusOne)
     std::string said;
     ExpectNoWindow(demo, ExitTimeoutMs(), &said);
     Stop(demo);
-    if (GetParam().says != nullptr)
+    if (GetParam().says != nullptr) {
         EXPECT_EQ(said, opening + Substituted(GetParam().says, refusingDisplay) + "\n");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, Unopened, ::testing::ValuesIn(NoWindowCases()),
