@@ -2,7 +2,10 @@
 // the output's size but floats one that says that it has a single size. The demo's
 // window keeps its 800 x 600 there, and its picture shows the known grid exactly,
 // unscaled: with SDL_VIDEODRIVER=wayland, as Wayland users set it, and without it where
-// no Xwayland runs, so that SDL finds the compositor itself.
+// no Xwayland runs, so that SDL finds the compositor itself. Where the SDL under test has
+// no Wayland driver (the classic SDL 1.2), each case expects what its users get: one line
+// and status 1.
+#include "clean_exit.h"
 #include "final_picture.h"
 #include "known_run.h"
 #include "known_seed.h"
@@ -17,9 +20,14 @@
 #include <thread>
 #include <vector>
 
+#ifndef FLOOD_SDL_IS_CLASSIC
+#error "FLOOD_SDL_IS_CLASSIC says whether the SDL under test is the classic SDL 1.2, which has no Wayland driver"
+#endif
+
 namespace {
 
 constexpr int WindowTimeoutMs = 20000;
+constexpr bool SdlIsAWaylandClient = !FLOOD_SDL_IS_CLASSIC;
 
 struct Way {
     const char* name;
@@ -46,15 +54,22 @@ protected:
         StopSway(&sway);
     }
 
-    // The demo started on sway with the grid of `seed`; then its first picture awaited,
-    // while it runs.
-    void Start(unsigned seed)
+    // The demo started on sway with the grid of `seed`.
+    void Launch(unsigned seed)
     {
         ASSERT_EQ(StartSway(&sway), "");
         std::vector<std::string> env = SwayClientEnvironment(sway);
         env.insert(env.end(), GetParam().env.begin(), GetParam().env.end());
         demo = LaunchSeeded(seed, env);
         ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
+    }
+
+    // The demo started on sway with the grid of `seed`; then its first picture awaited,
+    // while it runs.
+    void Start(unsigned seed)
+    {
+        Launch(seed);
+        ASSERT_FALSE(HasFatalFailure());
         Placed shown;
         for (int waited = 0; waited < WindowTimeoutMs && shown.w == 0 && StillRunning(demo);
              waited += GrabEveryMs) {
@@ -72,6 +87,13 @@ protected:
 // own size before the compositor's first answer to the window resizes it.
 TEST_P(OnSway, KeepsTheWindowsSizeAndShowsExactlyTheKnownGrid)
 {
+    if (!SdlIsAWaylandClient) {
+        SCOPED_TRACE("the SDL under test has no Wayland driver");
+        Launch(KnownSeed);
+        ASSERT_FALSE(HasFatalFailure());
+        ExpectNoWindow(demo, ExitTimeoutMs());
+        return;
+    }
     const Replay want = ReplaySeeded(KnownSeed);
     Start(KnownSeed);
     ASSERT_FALSE(HasFatalFailure());

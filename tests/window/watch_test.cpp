@@ -107,7 +107,7 @@ TEST_F(Deep, ShowsTheExactPictureOrSaysThatTheLibraryCannot)
     const unsigned seed = PocketSeed();
     demo = LaunchSeeded(seed);
     ASSERT_GT(demo.pid, 0);
-#if FLOOD_CLASSIC_SDL
+#if FLOOD_SDL_IS_CLASSIC
     int status = 0;
     ASSERT_TRUE(WaitForExit(demo, ExitTimeoutMs(), &status)) << "the demo ran on in a black window";
     ASSERT_TRUE(WIFEXITED(status));
