@@ -2,9 +2,9 @@
 // GNOME and KDE run SDL 1.2 programs) and as a Wayland client (SDL_VIDEODRIVER=wayland,
 // which Wayland users set). The known grid's exact final picture, the end on the close
 // button of the window's title bar, and the end, at once with status 1 and one line
-// naming the display, when the compositor goes away during the flood or after it: each
-// loss over several trials, with the moment of the kill moved from trial to trial, since
-// what the program hears first of it varies from run to run. Where the SDL under test
+// naming the display, when the compositor goes away while the window opens, during the
+// flood or after it: each loss over several trials, with the moment of the kill moved
+// from trial to trial, since what the program hears first of it varies from run to run. Where the SDL under test
 // has no Wayland driver (the classic SDL 1.2), the cases as a Wayland client expect what
 // a user of that library gets who asks for one: one line and status 1.
 #include "clean_exit.h"
@@ -34,6 +34,10 @@ constexpr int Trials = 6;
 // one before, from when the overlay first shows the flood under way; the known grid's
 // flood lasts several seconds under Weston.
 constexpr int StaggerMs = 250;
+// Each trial of a loss while the window opens kills the compositor this much later than
+// the one before, from the demo's start: the first 10 to 50 ms of a run hold its first
+// requests, the window's opening and its first frame.
+constexpr int OpeningStaggerMs = 10;
 
 // Whether the SDL under test can be a Wayland client, as configure found that library.
 #ifndef FLOOD_SDL_WAYLAND_CLIENT
@@ -68,6 +72,9 @@ std::vector<std::string> ClientEnvironment(const Weston& weston, Client client)
         env.push_back("SDL_VIDEODRIVER=wayland");
     return env;
 }
+
+// The start of the one line of a demo whose window could not open.
+const std::string NoWindowLine = "flood: could not open the window: ";
 
 // The one line of a demo that has lost its display.
 std::string LostLine(const Weston& weston, Client client)
@@ -108,6 +115,16 @@ protected:
             shown = GrabDemo(weston);
         }
         ASSERT_EQ(shown.w, PictureWidth) << "Weston showed no picture of the demo";
+    }
+
+    // A fresh Weston, and the demo started on it as `client` with the grid of `seed`,
+    // nothing awaited.
+    void StartOpening(Client client, unsigned seed)
+    {
+        const std::string error = StartWeston(&weston);
+        ASSERT_EQ(error, "");
+        demo = LaunchSeeded(seed, ClientEnvironment(weston, client));
+        ASSERT_GT(demo.pid, 0) << "could not start " << TargetName();
     }
 
     // The demo started on a fresh Weston as a Wayland client with an SDL that cannot be
@@ -172,7 +189,7 @@ TEST_P(OnWeston, ShowsExactlyTheKnownGridAndEndsOnTheCloseButton)
 INSTANTIATE_TEST_SUITE_P(Weston, OnWeston, ::testing::ValuesIn(Ways), WayName);
 
 // ---- the compositor lost -------------------------------------------------------------
-enum class Phase { Flood, End };
+enum class Phase { Opening, Flood, End };
 
 struct Loss {
     const char* name;
@@ -204,9 +221,14 @@ TEST_P(LostCompositor, EndsAtOnceWithOneLineInEveryTrial)
     }
     for (int trial = 0; trial < Trials && !HasFailure(); ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial + 1) + " of " + std::to_string(Trials));
-        StartTrial(loss.client, loss.phase == Phase::Flood ? KnownSeed : PocketSeed());
+        if (loss.phase == Phase::Opening)
+            StartOpening(loss.client, KnownSeed);
+        else
+            StartTrial(loss.client, loss.phase == Phase::Flood ? KnownSeed : PocketSeed());
         ASSERT_FALSE(HasFatalFailure());
-        if (loss.phase == Phase::Flood) {
+        if (loss.phase == Phase::Opening) {
+            Sleep(trial * OpeningStaggerMs);
+        } else if (loss.phase == Phase::Flood) {
             WaitForTheFlood();
             ASSERT_FALSE(HasFatalFailure());
             Sleep(trial * StaggerMs);
@@ -222,13 +244,22 @@ TEST_P(LostCompositor, EndsAtOnceWithOneLineInEveryTrial)
         ASSERT_TRUE(ended) << "the demo ran on without its compositor, having said:\n" << said;
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
         EXPECT_EQ(WEXITSTATUS(status), 1);
-        EXPECT_EQ(said, line);
+        if (loss.phase == Phase::Opening && said != line) {
+            // Killed before the demo reached it, the compositor is a display that the
+            // window could not open on.
+            EXPECT_EQ(said.rfind(NoWindowLine, 0), 0u) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "not one line: " << said;
+        } else {
+            EXPECT_EQ(said, line);
+        }
         EndTrial();
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Weston, LostCompositor,
-                         ::testing::Values(Loss{"KilledDuringTheFloodThroughXwayland", Client::Xwayland, Phase::Flood, SIGKILL},
+                         ::testing::Values(Loss{"KilledWhileTheWindowOpensThroughXwayland", Client::Xwayland, Phase::Opening, SIGKILL},
+                                           Loss{"KilledWhileTheWindowOpensAsAWaylandClient", Client::Wayland, Phase::Opening, SIGKILL},
+                                           Loss{"KilledDuringTheFloodThroughXwayland", Client::Xwayland, Phase::Flood, SIGKILL},
                                            Loss{"EndedInTheEndPhaseThroughXwayland", Client::Xwayland, Phase::End, SIGTERM},
                                            Loss{"KilledDuringTheFloodAsAWaylandClient", Client::Wayland, Phase::Flood, SIGKILL},
                                            Loss{"EndedInTheEndPhaseAsAWaylandClient", Client::Wayland, Phase::End, SIGTERM}),
