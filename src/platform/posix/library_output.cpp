@@ -1,5 +1,7 @@
 #include "posix.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -15,6 +17,7 @@ static constexpr int StandardError = 2;
 static constexpr int FirstFree = 3;
 static constexpr int NotKept = -1;
 static constexpr const char* Nowhere = "/dev/null";
+static constexpr std::size_t LineSize = 512;
 
 // ---- state -----------------------------------------------------------------------
 static int OwnErrors = NotKept;
@@ -42,8 +45,22 @@ void HearLibraries()
         dup2(OwnErrors, StandardError);
 }
 
+void EndWith(const char* line, std::size_t length)
+{
+    const int errors = OwnErrors != NotKept ? OwnErrors : StandardError;
+    while (length > 0) {
+        const ssize_t written = write(errors, line, length);
+        if (written <= 0)
+            break;
+        line += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    _exit(EXIT_FAILURE);
+}
+
 void EndLost(const char* format, const char* name)
 {
-    dprintf(OwnErrors != NotKept ? OwnErrors : StandardError, format, name);
-    _exit(EXIT_FAILURE);
+    char line[LineSize];
+    const int length = std::snprintf(line, sizeof line, format, name);
+    EndWith(line, length < 0 ? 0 : std::min(static_cast<std::size_t>(length), sizeof line - 1));
 }

@@ -11,6 +11,7 @@
 //   EndLost(format, name)  writes the one line `format`, which names `name`, to that
 //                          standard error and ends the program with status 1 at once,
 //                          skipping the exit handlers. Safe from any thread.
+//   EndWith(line, length)  the same with a line formed before: safe in a signal handler.
 //
 //   WatchX11Connection()   before SDL's first request: in the libX11 that the video
 //                          library loads, a lost connection ends the program (EndLost),
@@ -28,6 +29,10 @@
 //                          SDL_GetError saying why, when it cannot be set.
 //   CheckWaylandConnection()  asks, without waiting, whether the compositor has hung up,
 //                          and ends the program if it has.
+//   GuardWaylandOpening()  before SDL_Init: until EndWaylandGuard(), a fault of the video
+//                          library where the compositor named at the start no longer
+//                          answers is that compositor lost, and ends the program
+//                          (EndWith); any other fault stays a crash.
 //
 //   DriverShowsWindows()   once SDL's video is up: false, with SDL_GetError saying why
 //                          there is no display, when SDL fell back to a video driver
@@ -42,16 +47,21 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+
 bool AskForFixedSize();
 void SilenceLibraries();
 void HearLibraries();
 [[noreturn]] void EndLost(const char* format, const char* name);
+[[noreturn]] void EndWith(const char* line, std::size_t length);
 
 bool WatchX11Connection();
 bool WatchX11Window();
 
 bool WatchWaylandConnection();
 void CheckWaylandConnection();
+void GuardWaylandOpening();
+void EndWaylandGuard();
 
 bool DriverShowsWindows();
 void ExplainNoDisplay();

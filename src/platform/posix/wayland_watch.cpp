@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <csignal>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -46,9 +47,19 @@ static constexpr int FirstFree = 3;
 static constexpr int Forever = -1;
 static constexpr const char* LostLine = "flood: lost the connection to the Wayland display %s\n";
 
+static constexpr int FaultSignals[] = {SIGSEGV, SIGBUS};
+static constexpr int FaultKinds = sizeof FaultSignals / sizeof FaultSignals[0];
+static constexpr std::size_t LineSize = 512;
+
 // ---- state -----------------------------------------------------------------------
 static int Connection = NotWatched;  // the duplicate of the socket, once found
 static const char* DisplayName = nullptr;
+// The opening's guard: the compositor's socket file, and the line that its loss ends with.
+static bool Guarded = false;
+static char GuardedPath[SocketPathSize];
+static char GuardedLine[LineSize];
+static std::size_t GuardedLineLength = 0;
+static struct sigaction Unguarded[FaultKinds];
 
 // ---- the connection --------------------------------------------------------------
 static bool UsesWayland()
@@ -147,4 +158,62 @@ void CheckWaylandConnection()
 {
     if (Connection != NotWatched && HungUp(0))
         EndLost(LostLine, DisplayName);
+}
+
+// ---- the opening's faults --------------------------------------------------------
+// When the compositor goes while SDL_Init or SDL_SetVideoMode waits for its answers, SDL
+// 2's Wayland driver goes on with the answers that never came and faults in libwayland,
+// as it destroys what it made on the connection that has gone, before the watch above
+// can hear of the loss. So while the window opens, a fault where the compositor that was
+// there at the start no longer takes a connection is that loss; any other fault, with the
+// compositor still there, is let through as the crash that it is.
+static bool Answers(const char* path)
+{
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return true;  // nothing is known of the compositor: no loss is claimed
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path, sizeof address.sun_path);
+    const bool answered = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return answered;
+}
+
+static void OnFault(int signal)
+{
+    if (!Answers(GuardedPath))
+        EndWith(GuardedLine, GuardedLineLength);
+    // The fault comes again on return, and takes what was set before: a crash.
+    for (int kind = 0; kind < FaultKinds; ++kind)
+        if (FaultSignals[kind] == signal)
+            sigaction(signal, &Unguarded[kind], nullptr);
+}
+
+void GuardWaylandOpening()
+{
+    const char* set = std::getenv(NameVariable);
+    const char* name = set != nullptr ? set : DefaultName;
+    struct stat socketFile {};
+    if (!SocketPath(name, GuardedPath) || stat(GuardedPath, &socketFile) != 0 || !S_ISSOCK(socketFile.st_mode))
+        return;  // no compositor to lose
+    const int length = std::snprintf(GuardedLine, sizeof GuardedLine, LostLine, name);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof GuardedLine)
+        return;
+    GuardedLineLength = static_cast<std::size_t>(length);
+    struct sigaction onFault {};
+    onFault.sa_handler = OnFault;
+    sigemptyset(&onFault.sa_mask);
+    for (int kind = 0; kind < FaultKinds; ++kind)
+        sigaction(FaultSignals[kind], &onFault, &Unguarded[kind]);
+    Guarded = true;
+}
+
+void EndWaylandGuard()
+{
+    if (!Guarded)
+        return;
+    for (int kind = 0; kind < FaultKinds; ++kind)
+        sigaction(FaultSignals[kind], &Unguarded[kind], nullptr);
+    Guarded = false;
 }

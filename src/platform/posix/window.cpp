@@ -7,7 +7,9 @@
 // that goes away; the Wayland watch once SDL_Init has connected to the compositor, so
 // that it covers SDL_SetVideoMode, whose wait for the compositor would otherwise spin
 // on a connection that has gone. Xlib and libwayland write their own lines about a
-// display they cannot reach; the program says it once, in its own words.
+// display they cannot reach; the program says it once, in its own words. A compositor
+// that goes while the window opens can make SDL 2 fault before the watch hears of it: the
+// guard takes that fault for the loss that it is.
 static SDL_Surface* OpenQuietly()
 {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
@@ -28,7 +30,9 @@ SDL_Surface* OpenWindow()
     if (!AskForFixedSize() || !WatchX11Connection())
         return nullptr;
     SilenceLibraries();
+    GuardWaylandOpening();
     SDL_Surface* screen = OpenQuietly();
+    EndWaylandGuard();
     HearLibraries();
     return screen;
 }
