@@ -123,7 +123,9 @@ TEST(TempWait, SleepsTheFullTimeThroughSignals)
 // the lost display.
 TEST(OpenWindow, LeavesABrokenPipeToTheWriteThatMeetsIt)
 {
-    ASSERT_NE(OpenWindow(), nullptr) << SDL_GetError();
+    // Kept where the program keeps it: the library's own surfaces outlive SDL_Quit.
+    Screen = OpenWindow();
+    ASSERT_NE(Screen, nullptr) << SDL_GetError();
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     close(ends[0]);

@@ -218,7 +218,9 @@ void Run()
                 close(p.server);
             }
         }
-        for (std::size_t i = 0; i < Shared.pairs.size() && !Shared.cut; ++i) {
+        // A pair accepted above was not polled: only those before it line up with fds.
+        const std::size_t polled = (fds.size() - 1) / 2;
+        for (std::size_t i = 0; i < polled && !Shared.cut; ++i) {
             Pair& p = Shared.pairs[i];
             const short fromClient = fds[1 + 2 * i].revents;
             const short fromServer = fds[2 + 2 * i].revents;
