@@ -117,7 +117,7 @@ std::string StartSway(Sway* sway)
                            "WLR_RENDERER=pixman", "WLR_LIBINPUT_NO_DEVICES=1", "DISPLAY", "WAYLAND_DISPLAY"},
                           Streams{Stream::File, Stream::File, sway->runtimeDir + "/" + LogName});
     if (sway->process.pid <= 0)
-        return Failed(sway, "could not start " FLOOD_SWAY " (package sway)");
+        return Failed(sway, "could not start " FLOOD_SWAY " (" FLOOD_SWAY_REMEDY ")");
     if (!PollUntil([sway] { return !(sway->socket = SocketName(sway->runtimeDir)).empty(); }))
         return Failed(sway, "sway made no Wayland socket in time");
     if (!PollUntil([sway] { return GrabOutput(*sway).w > 0; }))
