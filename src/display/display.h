@@ -27,8 +27,8 @@
 //                          shows nothing and that the user did not name (SDL_VIDEODRIVER),
 //                          or a display on which the video library cannot show the
 //                          picture. The libraries' own complaints while it opens never
-//                          reach standard error. From the library's first request on, the display is
-//                          watched, as KeepWatch says.
+//                          reach standard error. From the library's first request on,
+//                          the display is watched, as KeepWatch says.
 //   KeepWatch()            called once per frame, before it is shown, and once per round
 //                          of the end phase, before the events are read and once more
 //                          after the quit: should the display be lost (the X server or
