@@ -29,10 +29,10 @@
 //                          SDL_GetError saying why, when it cannot be set.
 //   CheckWaylandConnection()  asks, without waiting, whether the compositor has hung up,
 //                          and ends the program if it has.
-//   GuardWaylandOpening()  before SDL_Init: until EndWaylandGuard(), a fault of the video
-//                          library where the compositor named at the start no longer
-//                          answers is that compositor lost, and ends the program
-//                          (EndWith); any other fault stays a crash.
+//   GuardWaylandFaults()   before SDL_Init: from then on, a fault of the video library
+//                          where the compositor named at the start has gone is that
+//                          compositor lost, and ends the program (EndWith); any other
+//                          fault stays a crash.
 //
 //   DriverShowsWindows()   once SDL's video is up: false, with SDL_GetError saying why
 //                          there is no display, when SDL fell back to a video driver
@@ -60,8 +60,7 @@ bool WatchX11Window();
 
 bool WatchWaylandConnection();
 void CheckWaylandConnection();
-void GuardWaylandOpening();
-void EndWaylandGuard();
+void GuardWaylandFaults();
 
 bool DriverShowsWindows();
 void ExplainNoDisplay();

@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <time.h>
 #include <unistd.h>
 
 // Under SDL 2's Wayland driver a compositor that has gone is no error the program hears
@@ -50,12 +51,15 @@ static constexpr const char* LostLine = "flood: lost the connection to the Wayla
 static constexpr int FaultSignals[] = {SIGSEGV, SIGBUS};
 static constexpr int FaultKinds = sizeof FaultSignals / sizeof FaultSignals[0];
 static constexpr std::size_t LineSize = 512;
+// How often, and how far apart, a fault asks whether the compositor is gone.
+static constexpr int GoneAsks = 10;
+static constexpr long GoneAskPauseNs = 10000000;
 
 // ---- state -----------------------------------------------------------------------
 static int Connection = NotWatched;  // the duplicate of the socket, once found
 static const char* DisplayName = nullptr;
-// The opening's guard: the compositor's socket file, and the line that its loss ends with.
-static bool Guarded = false;
+// The guard on the library's faults: the compositor's socket file, and the line that its
+// loss ends with.
 static char GuardedPath[SocketPathSize];
 static char GuardedLine[LineSize];
 static std::size_t GuardedLineLength = 0;
@@ -160,29 +164,44 @@ void CheckWaylandConnection()
         EndLost(LostLine, DisplayName);
 }
 
-// ---- the opening's faults --------------------------------------------------------
-// When the compositor goes while SDL_Init or SDL_SetVideoMode waits for its answers, SDL
-// 2's Wayland driver goes on with the answers that never came and faults in libwayland,
-// as it destroys what it made on the connection that has gone, before the watch above
-// can hear of the loss. So while the window opens, a fault where the compositor that was
-// there at the start no longer takes a connection is that loss; any other fault, with the
-// compositor still there, is let through as the crash that it is.
+// ---- the library's faults --------------------------------------------------------
+// When the compositor goes while SDL_Init or SDL_SetVideoMode waits for its answers, or
+// while a frame is shown, SDL 2's Wayland driver goes on with the answers that never came
+// and faults in libwayland, as it destroys what it made on the connection that has gone,
+// before the watch above can hear of the loss. So a fault where the compositor that was
+// there at the start has hung up, or no longer takes a connection, is that loss; any
+// other fault, with the compositor still there, is let through as the crash that it is.
+// A compositor that is being killed may still take a connection for a moment: it is
+// asked again a few times before the fault is let through.
+// Without waiting: a compositor whose queue of connections is full is there all the same.
 static bool Answers(const char* path)
 {
-    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (probe < 0)
         return true;  // nothing is known of the compositor: no loss is claimed
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, sizeof address.sun_path);
-    const bool answered = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool answered = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 ||
+                          errno == EAGAIN || errno == EINPROGRESS;
     close(probe);
     return answered;
 }
 
+static bool CompositorGone()
+{
+    const timespec pause{0, GoneAskPauseNs};
+    for (int asked = 0; asked < GoneAsks; ++asked) {
+        if ((Connection != NotWatched && HungUp(0)) || !Answers(GuardedPath))
+            return true;
+        nanosleep(&pause, nullptr);
+    }
+    return false;
+}
+
 static void OnFault(int signal)
 {
-    if (!Answers(GuardedPath))
+    if (CompositorGone())
         EndWith(GuardedLine, GuardedLineLength);
     // The fault comes again on return, and takes what was set before: a crash.
     for (int kind = 0; kind < FaultKinds; ++kind)
@@ -190,7 +209,7 @@ static void OnFault(int signal)
             sigaction(signal, &Unguarded[kind], nullptr);
 }
 
-void GuardWaylandOpening()
+void GuardWaylandFaults()
 {
     const char* set = std::getenv(NameVariable);
     const char* name = set != nullptr ? set : DefaultName;
@@ -206,14 +225,4 @@ void GuardWaylandOpening()
     sigemptyset(&onFault.sa_mask);
     for (int kind = 0; kind < FaultKinds; ++kind)
         sigaction(FaultSignals[kind], &onFault, &Unguarded[kind]);
-    Guarded = true;
-}
-
-void EndWaylandGuard()
-{
-    if (!Guarded)
-        return;
-    for (int kind = 0; kind < FaultKinds; ++kind)
-        sigaction(FaultSignals[kind], &Unguarded[kind], nullptr);
-    Guarded = false;
 }

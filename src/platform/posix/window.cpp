@@ -8,8 +8,8 @@
 // that it covers SDL_SetVideoMode, whose wait for the compositor would otherwise spin
 // on a connection that has gone. Xlib and libwayland write their own lines about a
 // display they cannot reach; the program says it once, in its own words. A compositor
-// that goes while the window opens can make SDL 2 fault before the watch hears of it: the
-// guard takes that fault for the loss that it is.
+// that goes can make SDL 2 fault before the watch hears of it: the guard, set before the
+// first request, takes that fault for the loss that it is.
 static SDL_Surface* OpenQuietly()
 {
     if (SDL_Init(SDL_INIT_VIDEO) < 0) {
@@ -29,10 +29,9 @@ SDL_Surface* OpenWindow()
 {
     if (!AskForFixedSize() || !WatchX11Connection())
         return nullptr;
+    GuardWaylandFaults();
     SilenceLibraries();
-    GuardWaylandOpening();
     SDL_Surface* screen = OpenQuietly();
-    EndWaylandGuard();
     HearLibraries();
     return screen;
 }
