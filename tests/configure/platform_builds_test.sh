@@ -54,6 +54,6 @@ check_suite() {
     expect_not_in "$name-complete" "--preset $preset"
 }
 check_suite WINE FLOOD_WINDOWS_BUILD windows seeding-probe.exe \
-    "flood-$version-windows-x64.zip" flood-fixed-time.exe platform-probe.exe seeding-probe.exe
+    "flood-$version-windows-x64.zip" flood-fixed-time.exe platform-probe.exe seeding-probe.exe session-holder.exe
 check_suite WEB FLOOD_WEB_BUILD web flood.wasm index.html flood.js flood.wasm flood.html
 echo "the platform suites name their preset's build"
