@@ -25,7 +25,6 @@
 #include "target.h"
 #include "wine_run.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,6 +72,7 @@ constexpr const char* HolderReady = "ready";  // what the holder says once it ho
 constexpr const char* GraphicsKey = "HKCU\\Software\\Wine\\Drivers";  // its value Graphics lists the drivers
 constexpr int PrefixTimeoutMs = 120000;
 constexpr int ToolTimeoutMs = 30000;
+constexpr int HearEveryMs = 100;  // how often a wait for the holder's word looks whether it still runs
 // A close request ends the program after about 2 s: without a window manager, Wine
 // waits for the window to be withdrawn.
 constexpr int CloseTimeoutMs = 15000;
@@ -125,14 +125,13 @@ void EndWineProcesses()
 // output or has not said it in `timeoutMs`.
 bool WaitToHear(Child& child, const std::string& text, int timeoutMs, std::string* said)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[512];
     pollfd ready{child.errors, POLLIN, 0};
-    while (said->find(text) == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+    for (int waited = 0; said->find(text) == std::string::npos; waited += HearEveryMs) {
+        if (waited > timeoutMs || !StillRunning(child))
             return false;
+        if (poll(&ready, 1, HearEveryMs) <= 0)
+            continue;
         const ssize_t got = read(child.errors, buffer, sizeof buffer);
         if (got <= 0)
             return false;
@@ -207,8 +206,9 @@ bool Ready()
 Child StartUnderWine(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& env)
 {
-    // A test that ended the session has the next one started for the program it runs.
-    if (Holder.pid <= 0) {
+    // A session that has ended (a test ended it) is followed by a new one.
+    if (!StillRunning(Holder)) {
+        EndWineProcesses();
         const std::string error = StartSession();
         if (!error.empty()) {
             std::fprintf(stderr, "could not start %s: %s\n", program.c_str(), error.c_str());
