@@ -6,7 +6,17 @@
 // Making the prefix takes about ten seconds, so the folder FLOOD_WINE_RUN holds both for
 // a whole test run: the first test makes them, the later ones find them ready (unless
 // the zip has been built again since), and CTest removes the folder before and after the
-// run. Each test ends every Wine process it left.
+// run. The prefix's first start has ended, its server and every process it started, once
+// the folder is ready.
+//
+// Each test program runs its programs in a session of its own: the session's holder
+// (tests/wine/probes/session_holder.cpp) is its first program, whose start waits for
+// Wine's start-up (wineboot, the services, the hosts of the drivers) and which then holds
+// the desktop until the session ends, when the server ends with every process it serves.
+// A program under test thus starts in a session that has finished starting, and its end
+// does not end the session: Wine's own processes, which start and end with a session and
+// may fault as they do, neither start nor end around it, and they write on the holder's
+// standard error (the log session.log in FLOOD_WINE_RUN), not on the program's.
 //
 // The prefix has Wine's X11 driver alone: the tests' display is an X server, and Wine 10
 // would otherwise go on to its Wayland driver when no X display opens, which writes its
@@ -15,11 +25,15 @@
 #include "target.h"
 #include "wine_run.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #ifndef FLOOD_WINDOWS_ZIP
 #error "FLOOD_WINDOWS_ZIP names the zip of the Windows build under test"
@@ -29,6 +43,9 @@
 #endif
 #ifndef FLOOD_WINDOWS_SEEDING_PROBE
 #error "FLOOD_WINDOWS_SEEDING_PROBE names the Windows build's seeding-probe.exe"
+#endif
+#ifndef FLOOD_WINDOWS_SESSION_HOLDER
+#error "FLOOD_WINDOWS_SESSION_HOLDER names the Windows build's session-holder.exe"
 #endif
 #ifndef FLOOD_CMAKE
 #error "FLOOD_CMAKE names the cmake that unpacks the zip"
@@ -50,9 +67,12 @@ constexpr const char* ZipTop = FLOOD_WINDOWS_ZIP_TOP;
 constexpr const char* FixedTimeName = "flood-fixed-time.exe";
 constexpr const char* SeedingProbeName = "seeding-probe.exe";
 constexpr const char* ReadyName = "ready";  // written once the folder is complete
+constexpr const char* SessionLogName = "session.log";  // what the session's processes write
+constexpr const char* HolderReady = "ready";  // what the holder says once it holds the session
 constexpr const char* GraphicsKey = "HKCU\\Software\\Wine\\Drivers";  // its value Graphics lists the drivers
 constexpr int PrefixTimeoutMs = 120000;
 constexpr int ToolTimeoutMs = 30000;
+constexpr int HearEveryMs = 100;  // how often a wait for the holder's word looks whether it still runs
 // A close request ends the program after about 2 s: without a window manager, Wine
 // waits for the window to be withdrawn.
 constexpr int CloseTimeoutMs = 15000;
@@ -63,6 +83,7 @@ fs::path Program;       // the unpacked flood.exe
 fs::path SeededProgram; // the fixed-time build beside it
 fs::path Probe;         // the seeding probe beside it
 std::string Image;      // the file name of the last program started, for taskkill
+Child Holder;           // the session's holder; no pid while no session runs
 
 // ---- helpers ---------------------------------------------------------------------
 // Wine's notes stay off standard error, and a prefix without the .NET and HTML engines
@@ -92,10 +113,49 @@ std::string RunToEnd(const std::vector<std::string>& command, int timeoutMs)
     return "";
 }
 
-// Ends the prefix's Wine server and every program it runs.
+// Ends the prefix's Wine server and every program it runs, the session with them.
 void EndWineProcesses()
 {
     RunToEnd({WineServer, "-k"}, ToolTimeoutMs);
+    Stop(Holder);
+    Holder = Child{};
+}
+
+// Reads what the child writes until it has said `text`; false when it ends, closes its
+// output or has not said it in `timeoutMs`.
+bool WaitToHear(Child& child, const std::string& text, int timeoutMs, std::string* said)
+{
+    char buffer[512];
+    pollfd ready{child.errors, POLLIN, 0};
+    for (int waited = 0; said->find(text) == std::string::npos; waited += HearEveryMs) {
+        if (waited > timeoutMs || !StillRunning(child))
+            return false;
+        if (poll(&ready, 1, HearEveryMs) <= 0)
+            continue;
+        const ssize_t got = read(child.errors, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        said->append(buffer, static_cast<std::size_t>(got));
+    }
+    return true;
+}
+
+// The session's holder started, once it holds the session; empty on success, otherwise
+// what went wrong, with what the session's processes wrote.
+std::string StartSession()
+{
+    const fs::path log = Base / SessionLogName;
+    Holder = Spawn({Wine, FLOOD_WINDOWS_SESSION_HOLDER}, WineEnvironment({}),
+                   Streams{Stream::Piped, Stream::File, log.string()});
+    if (Holder.pid <= 0)
+        return "could not start the session's holder " FLOOD_WINDOWS_SESSION_HOLDER;
+    std::string said;
+    if (WaitToHear(Holder, HolderReady, PrefixTimeoutMs, &said))
+        return "";
+    EndWineProcesses();
+    std::ifstream written(log);
+    return "the session's holder did not get ready; it said '" + said + "', the session wrote:\n" +
+           std::string(std::istreambuf_iterator<char>(written), std::istreambuf_iterator<char>());
 }
 
 // The zip unpacked, the test builds beside it, and the prefix.
@@ -146,6 +206,15 @@ bool Ready()
 Child StartUnderWine(const std::string& program, const std::vector<std::string>& args,
                     const std::vector<std::string>& env)
 {
+    // A session that has ended (a test ended it) is followed by a new one.
+    if (!StillRunning(Holder)) {
+        EndWineProcesses();
+        const std::string error = StartSession();
+        if (!error.empty()) {
+            std::fprintf(stderr, "could not start %s: %s\n", program.c_str(), error.c_str());
+            return Child{};
+        }
+    }
     Image = fs::path(program).filename().string();
     std::vector<std::string> command{Wine, program};
     command.insert(command.end(), args.begin(), args.end());
@@ -158,7 +227,8 @@ std::string PrepareTarget()
     Program = folder / ZipTop / "flood.exe";
     SeededProgram = folder / ZipTop / FixedTimeName;
     Probe = folder / ZipTop / SeedingProbeName;
-    return Ready() ? "" : MakeRunFolder(folder);
+    const std::string error = Ready() ? "" : MakeRunFolder(folder);
+    return error.empty() ? StartSession() : error;
 }
 
 void CleanUpTarget()
@@ -216,7 +286,9 @@ std::vector<NoWindow> NoWindowCases()
             NoWindow{"UnknownVideoDriver", {"SDL_VIDEODRIVER=nosuchdriver"}}};
 }
 
-// A Wine server that met a display it could not open refuses the next program's window.
+// Every program starts in a session as fresh as the others': one whose program met a
+// display it could not open (a server whose desktop met it refuses the next program's
+// window) is ended, and the next program starts in a new one.
 void AfterNoWindow()
 {
     EndWineProcesses();

@@ -1,6 +1,7 @@
 // Any Windows program of the Windows build, run as the end-to-end tests run flood.exe:
-// under Wine, in the test run's prefix (which PrepareTarget readies), with its standard
-// error to read. wine.cpp implements it.
+// under Wine, in the test run's prefix and a session of it that has finished starting
+// (which PrepareTarget readies), with its standard error to itself, to read. wine.cpp
+// implements it.
 #ifndef FLOOD_HARNESS_WINE_RUN_H
 #define FLOOD_HARNESS_WINE_RUN_H
 
