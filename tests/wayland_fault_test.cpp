@@ -1,5 +1,6 @@
-// The guard on the video library's faults under a Wayland compositor (the POSIX platform
-// part): a fault where the compositor named at the start no longer takes a connection is
+// How the POSIX platform part ends the program on a lost display: once, whichever of its
+// threads hears of the loss first, however close the other follows. And the guard on the
+// video library's faults under a Wayland compositor: a fault where the compositor named at the start no longer takes a connection is
 // that compositor lost, and ends the program at once with status 1 and its one line; a
 // fault where it still answers stays the crash that it is. The compositor here is a
 // socket file of the test's own, listened on or left without a listener, as a killed
@@ -11,7 +12,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -78,6 +81,31 @@ TEST_F(LibraryFaults, WhereTheCompositorHasGoneEndTheProgramWithItsLine)
 TEST_F(LibraryFaults, WhereTheCompositorAnswersStayACrash)
 {
     EXPECT_EXIT(Fault(), ::testing::KilledBySignal(SIGSEGV), "");
+}
+
+// Both threads end the program at the same moment, released together; each run is a
+// child of its own, and many runs give the two every chance to overlap.
+constexpr int EndingRuns = 100;
+std::atomic<int> Ready{0};
+
+void EndTwiceAtOnce()
+{
+    std::thread other([] {
+        ++Ready;
+        while (Ready.load() < 2) {
+        }
+        EndLost("flood: lost %s\n", "it");
+    });
+    ++Ready;
+    while (Ready.load() < 2) {
+    }
+    EndLost("flood: lost %s\n", "it");
+}
+
+TEST(EndLost, SaysItOnceWhereTwoThreadsEndTheProgramAtOnce)
+{
+    for (int run = 0; run < EndingRuns && !HasFailure(); ++run)
+        EXPECT_EXIT(EndTwiceAtOnce(), ::testing::ExitedWithCode(1), "^flood: lost it\n$") << "run " << run;
 }
 
 }  // namespace

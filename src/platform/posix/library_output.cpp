@@ -1,6 +1,7 @@
 #include "posix.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,7 @@ static constexpr std::size_t LineSize = 512;
 
 // ---- state -----------------------------------------------------------------------
 static int OwnErrors = NotKept;
+static std::atomic_flag Ending = ATOMIC_FLAG_INIT;
 
 void SilenceLibraries()
 {
@@ -47,6 +49,12 @@ void HearLibraries()
 
 void EndWith(const char* line, std::size_t length)
 {
+    // The watch's thread and the main thread may hear of the same loss at once: the
+    // first says it and ends the program, the other waits for that end.
+    if (Ending.test_and_set()) {
+        for (;;)
+            pause();
+    }
     const int errors = OwnErrors != NotKept ? OwnErrors : StandardError;
     while (length > 0) {
         const ssize_t written = write(errors, line, length);

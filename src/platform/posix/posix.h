@@ -10,7 +10,8 @@
 //                          still reaches the standard error that the program was given.
 //   EndLost(format, name)  writes the one line `format`, which names `name`, to that
 //                          standard error and ends the program with status 1 at once,
-//                          skipping the exit handlers. Safe from any thread.
+//                          skipping the exit handlers. Safe from any thread, and said
+//                          once where two threads end the program at the same time.
 //   EndWith(line, length)  the same with a line formed before: safe in a signal handler.
 //
 //   WatchX11Connection()   before SDL's first request: in the libX11 that the video
