@@ -24,11 +24,13 @@ include_guard(GLOBAL)
 include(${PROJECT_SOURCE_DIR}/cmake/shipped-files.cmake)
 
 # Where CMakePresets.json builds its presets, each in a folder of its name below this one
-# (the base preset's binaryDir), and the cmake that configures, builds and packs them:
-# configure's tests give fakes of both.
+# (the base preset's binaryDir, as preset_folder in scripts/lib/presets.sh, which the
+# workflow's step takes, finds it), and the cmake that configures them here and builds
+# what a probe runs: configure's tests give fakes of both.
 set(FLOOD_PRESETS_FOLDER ${PROJECT_SOURCE_DIR}/build CACHE PATH
     "Where CMakePresets.json builds its presets, each in a folder of its name")
-set(FLOOD_PRESETS_CMAKE ${CMAKE_COMMAND} CACHE FILEPATH "The cmake that configures, builds and packs the platforms' presets")
+set(FLOOD_PRESETS_CMAKE ${CMAKE_COMMAND} CACHE FILEPATH
+    "The cmake that configures the platforms' presets from this configure")
 set(FLOOD_PLATFORM_LOGS ${PROJECT_BINARY_DIR}/platforms)
 set(FLOOD_PLATFORM_WORKFLOW ${CMAKE_CURRENT_LIST_DIR}/workflow.sh)
 set(FLOOD_PLATFORM_GUARD ${CMAKE_CURRENT_LIST_DIR}/up_to_date.sh)
@@ -101,8 +103,7 @@ function(flood_platform preset ok)
   file(STRINGS ${list} shipped)
   set_property(GLOBAL PROPERTY FLOOD_PLATFORM_${preset}_SHIPPED ${shipped})
   add_custom_target(flood_platform_${preset} ALL
-                    COMMAND bash ${FLOOD_PLATFORM_WORKFLOW} ${FLOOD_PRESETS_CMAKE} ${preset} ${folder} ${list}
-                            ${FLOOD_PLATFORM_LOGS}/${preset}-workflow.log
+                    COMMAND bash ${FLOOD_PLATFORM_WORKFLOW} ${preset} ${FLOOD_PLATFORM_LOGS}/${preset}-workflow.log
                     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                     BYPRODUCTS ${shipped}
                     COMMENT "Bringing the ${preset} preset's build up to date"
