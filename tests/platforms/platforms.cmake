@@ -17,7 +17,8 @@
 #         - flood_platform_properties(PRESET OUT) gives the test properties of a test
 #           that takes PRESET's files: it requires the fixture whose set-up checks that
 #           each file is newer than every source (a test run on files that the last
-#           build left, after an edit, fails there and does not run).
+#           build left, after an edit, fails there and does not run);
+#           flood_platform_fixture(PRESET OUT) names that fixture alone.
 #   flood_platform_guards()
 #       adds those set-ups, one for each PRESET that a test requires.
 include_guard(GLOBAL)
@@ -118,9 +119,15 @@ function(flood_platform_shipped preset out)
   set(${out} ${shipped} PARENT_SCOPE)
 endfunction()
 
-function(flood_platform_properties preset out)
+# The fixture whose set-up checks PRESET's files, for a test that requires several.
+function(flood_platform_fixture preset out)
   set_property(GLOBAL APPEND PROPERTY FLOOD_PLATFORMS_GUARDED ${preset})
-  set(${out} FIXTURES_REQUIRED flood_platform_${preset} PARENT_SCOPE)
+  set(${out} flood_platform_${preset} PARENT_SCOPE)
+endfunction()
+
+function(flood_platform_properties preset out)
+  flood_platform_fixture(${preset} fixture)
+  set(${out} FIXTURES_REQUIRED ${fixture} PARENT_SCOPE)
 endfunction()
 
 function(flood_platform_guards)
