@@ -219,17 +219,25 @@ Capture Grab(Window window)
     return capture;
 }
 
-void RequestClose(Window window)
+// Sends `window` a client message of the type `type`, with `first` and `second` as its
+// first two longs.
+static void SendClientMessage(Window window, const char* type, long first, long second)
 {
     XEvent event;
     std::memset(&event, 0, sizeof event);
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(Connection, "WM_PROTOCOLS", False);
+    event.xclient.message_type = XInternAtom(Connection, type, False);
     event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(XInternAtom(Connection, "WM_DELETE_WINDOW", False));
-    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
     XSendEvent(Connection, window, False, NoEventMask, &event);
+}
+
+void RequestClose(Window window)
+{
+    SendClientMessage(window, "WM_PROTOCOLS", static_cast<long>(XInternAtom(Connection, "WM_DELETE_WINDOW", False)),
+                      CurrentTime);
     XFlush(Connection);
 }
 
@@ -282,15 +290,7 @@ void DragFromAGoneWindow(Window window)
     constexpr long MoreTypes = 1;  // the types are in the source's XdndTypeList
     const Window source = XCreateSimpleWindow(Connection, DefaultRootWindow(Connection), 0, 0, 1, 1, 0, 0, 0);
     XDestroyWindow(Connection, source);
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(Connection, "XdndEnter", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = static_cast<long>(source);
-    event.xclient.data.l[1] = XdndVersion << VersionShift | MoreTypes;
-    XSendEvent(Connection, window, False, NoEventMask, &event);
+    SendClientMessage(window, "XdndEnter", static_cast<long>(source), XdndVersion << VersionShift | MoreTypes);
     XSync(Connection, False);
 }
 
