@@ -60,7 +60,7 @@ protected:
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         setenv("WAYLAND_DISPLAY", DisplayName, 1);
         std::signal(SIGSEGV, SIG_DFL);  // what the guard lets a fault through to
-        GuardWaylandFaults();
+        GuardDisplayFaults();
         raise(SIGSEGV);
         raise(SIGSEGV);
         std::_Exit(EXIT_SUCCESS);

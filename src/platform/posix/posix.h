@@ -30,10 +30,11 @@
 //                          SDL_GetError saying why, when it cannot be set.
 //   CheckWaylandConnection()  asks, without waiting, whether the compositor has hung up,
 //                          and ends the program if it has.
-//   GuardWaylandFaults()   before SDL_Init: from then on, a fault of the video library
-//                          where the compositor named at the start has gone is that
-//                          compositor lost, and ends the program (EndWith); any other
-//                          fault stays a crash.
+//   GuardDisplayFaults()   before SDL_Init: from then on, a fault of the video library
+//                          where the display that its driver uses (the compositor, or a
+//                          local X server) was there at the start and has gone is that
+//                          display lost, and ends the program (EndWith) in its words;
+//                          any other fault stays a crash.
 //
 //   DriverShowsWindows()   once SDL's video is up: false, with SDL_GetError saying why
 //                          there is no display, when SDL fell back to a video driver
@@ -53,6 +54,9 @@
 bool AskForFixedSize();
 void SilenceLibraries();
 void HearLibraries();
+// The one line of a lost X display, which names it.
+constexpr const char* LostX11Line = "flood: lost the connection to the display %s\n";
+
 [[noreturn]] void EndLost(const char* format, const char* name);
 [[noreturn]] void EndWith(const char* line, std::size_t length);
 
@@ -61,7 +65,7 @@ bool WatchX11Window();
 
 bool WatchWaylandConnection();
 void CheckWaylandConnection();
-void GuardWaylandFaults();
+void GuardDisplayFaults();
 
 bool DriverShowsWindows();
 void ExplainNoDisplay();

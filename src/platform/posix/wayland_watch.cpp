@@ -1,5 +1,6 @@
 #include "posix.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -38,6 +39,9 @@ static constexpr const char* WaylandDriver = "wayland";
 static constexpr const char* DefaultName = "wayland-0";
 static constexpr const char* NameVariable = "WAYLAND_DISPLAY";
 static constexpr const char* RuntimeVariable = "XDG_RUNTIME_DIR";
+static constexpr const char* XNameVariable = "DISPLAY";
+static constexpr const char* DriverVariable = "SDL_VIDEODRIVER";
+static constexpr const char* XSocketFormat = "/tmp/.X11-unix/X%d";
 static constexpr int DriverNameSize = 32;
 static constexpr std::size_t SocketPathSize = sizeof(sockaddr_un::sun_path);
 // The library connects as the window opens, among the program's first few descriptors.
@@ -58,12 +62,8 @@ static constexpr long GoneAskPauseNs = 10000000;
 // ---- state -----------------------------------------------------------------------
 static int Connection = NotWatched;  // the duplicate of the socket, once found
 static const char* DisplayName = nullptr;
-// The guard on the library's faults: the compositor's socket file, and the line that its
-// loss ends with.
-static char GuardedPath[SocketPathSize];
-static char GuardedLine[LineSize];
-static std::size_t GuardedLineLength = 0;
-static struct sigaction Unguarded[FaultKinds];
+static struct sigaction Unguarded[FaultKinds];  // what a fault took before the guard
+static std::atomic<bool> DriverIsWayland{false};  // the driver's, once SDL_Init chose it
 
 // ---- the connection --------------------------------------------------------------
 static bool UsesWayland()
@@ -137,6 +137,7 @@ static void* AwaitHangUp(void*)
 
 bool WatchWaylandConnection()
 {
+    DriverIsWayland = UsesWayland();
     const int found = FindConnection();
     if (found == NotWatched)
         return true;
@@ -165,20 +166,31 @@ void CheckWaylandConnection()
 }
 
 // ---- the library's faults --------------------------------------------------------
-// When the compositor goes while SDL_Init or SDL_SetVideoMode waits for its answers, or
-// while a frame is shown, SDL 2's Wayland driver goes on with the answers that never came
-// and faults in libwayland, as it destroys what it made on the connection that has gone,
-// before the watch above can hear of the loss. So a fault where the compositor that was
-// there at the start has hung up, or no longer takes a connection, is that loss; any
-// other fault, with the compositor still there, is let through as the crash that it is.
-// A compositor that is being killed may still take a connection for a moment: it is
-// asked again a few times before the fault is let through.
-// Without waiting: a compositor whose queue of connections is full is there all the same.
+// When the display goes while SDL_Init or SDL_SetVideoMode waits for its answers, or
+// while a frame is shown, SDL 2 can go on with the answers that never came and fault, as
+// its Wayland driver does in libwayland, destroying what it made on the connection that
+// has gone, before a watch can hear of the loss. So a fault where the display that the
+// video driver uses was there at the start and no longer takes a connection (or, for the
+// compositor, has hung up on the watched one) is that loss, said in that display's words;
+// any other fault, with the display still there, is let through as the crash that it is.
+// A display that is being killed may still take a connection for a moment: it is asked
+// again a few times before the fault is let through. Until SDL_Init has chosen its
+// driver, the one that it takes is the one that the environment makes likely.
+struct GuardedDisplay {
+    bool guarded = false;
+    char path[SocketPathSize];
+    char line[LineSize];
+    std::size_t length = 0;
+};
+static GuardedDisplay Compositor;
+static GuardedDisplay XServer;
+
+// Without waiting: a display whose queue of connections is full is there all the same.
 static bool Answers(const char* path)
 {
     const int probe = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (probe < 0)
-        return true;  // nothing is known of the compositor: no loss is claimed
+        return true;  // nothing is known of the display: no loss is claimed
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, path, sizeof address.sun_path);
@@ -188,11 +200,13 @@ static bool Answers(const char* path)
     return answered;
 }
 
-static bool CompositorGone()
+static bool Gone(const GuardedDisplay& display, bool watched)
 {
+    if (!display.guarded)
+        return false;
     const timespec pause{0, GoneAskPauseNs};
     for (int asked = 0; asked < GoneAsks; ++asked) {
-        if ((Connection != NotWatched && HungUp(0)) || !Answers(GuardedPath))
+        if ((watched && Connection != NotWatched && HungUp(0)) || !Answers(display.path))
             return true;
         nanosleep(&pause, nullptr);
     }
@@ -201,25 +215,57 @@ static bool CompositorGone()
 
 static void OnFault(int signal)
 {
-    if (CompositorGone())
-        EndWith(GuardedLine, GuardedLineLength);
+    const bool wayland = DriverIsWayland.load();
+    const GuardedDisplay& used = wayland ? Compositor : XServer;
+    if (Gone(used, wayland))
+        EndWith(used.line, used.length);
     // The fault comes again on return, and takes what was set before: a crash.
     for (int kind = 0; kind < FaultKinds; ++kind)
         if (FaultSignals[kind] == signal)
             sigaction(signal, &Unguarded[kind], nullptr);
 }
 
-void GuardWaylandFaults()
+// Guards `display`, whose socket file is `path`, with the one line `format` naming
+// `name`, where that socket is there now.
+static void Guard(GuardedDisplay* display, const char* path, const char* format, const char* name)
+{
+    struct stat socketFile {};
+    if (stat(path, &socketFile) != 0 || !S_ISSOCK(socketFile.st_mode))
+        return;
+    const int length = std::snprintf(display->line, sizeof display->line, format, name);
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof display->line)
+        return;
+    std::snprintf(display->path, sizeof display->path, "%s", path);
+    display->length = static_cast<std::size_t>(length);
+    display->guarded = true;
+}
+
+// The socket file of a local X display (":N" or ":N.S") into `path`; false for another.
+static bool XSocketPath(const char* name, char (&path)[SocketPathSize])
+{
+    int number = 0;
+    int consumed = 0;
+    if (name == nullptr || std::sscanf(name, ":%d%n", &number, &consumed) != 1 ||
+        (name[consumed] != '\0' && name[consumed] != '.'))
+        return false;
+    const int length = std::snprintf(path, sizeof path, XSocketFormat, number);
+    return length > 0 && static_cast<std::size_t>(length) < sizeof path;
+}
+
+void GuardDisplayFaults()
 {
     const char* set = std::getenv(NameVariable);
     const char* name = set != nullptr ? set : DefaultName;
-    struct stat socketFile {};
-    if (!SocketPath(name, GuardedPath) || stat(GuardedPath, &socketFile) != 0 || !S_ISSOCK(socketFile.st_mode))
-        return;  // no compositor to lose
-    const int length = std::snprintf(GuardedLine, sizeof GuardedLine, LostLine, name);
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof GuardedLine)
-        return;
-    GuardedLineLength = static_cast<std::size_t>(length);
+    char path[SocketPathSize];
+    if (SocketPath(name, path))
+        Guard(&Compositor, path, LostLine, name);
+    const char* x = std::getenv(XNameVariable);
+    if (XSocketPath(x, path))
+        Guard(&XServer, path, LostX11Line, x);
+    const char* driver = std::getenv(DriverVariable);
+    DriverIsWayland = (driver != nullptr && std::strcmp(driver, WaylandDriver) == 0) || x == nullptr || x[0] == '\0';
+    if (!Compositor.guarded && !XServer.guarded)
+        return;  // no display to lose
     struct sigaction onFault {};
     onFault.sa_handler = OnFault;
     sigemptyset(&onFault.sa_mask);

@@ -29,7 +29,7 @@ SDL_Surface* OpenWindow()
 {
     if (!AskForFixedSize() || !WatchX11Connection())
         return nullptr;
-    GuardWaylandFaults();
+    GuardDisplayFaults();
     SilenceLibraries();
     SDL_Surface* screen = OpenQuietly();
     HearLibraries();

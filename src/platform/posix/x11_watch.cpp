@@ -96,7 +96,6 @@ static constexpr const char* SetIoHandlerName = "XSetIOErrorHandler";
 static constexpr const char* SetHandlerName = "XSetErrorHandler";
 static constexpr const char* SetWireToEventName = "XESetWireToEvent";
 static constexpr const char* DisplayNameName = "XDisplayString";
-static constexpr const char* LostLine = "flood: lost the connection to the display %s\n";
 static constexpr unsigned char BadWindow = 3;    // X's error codes
 static constexpr unsigned char BadDrawable = 9;
 static constexpr int DestroyNotify = 17;         // X's event type
@@ -113,7 +112,7 @@ static XlibId OwnWindows[OwnWindowCount] = {};  // NoWindow until the window is 
 // Xlib exits should the handler return; it never does.
 static int ConnectionLost(XlibDisplay* display)
 {
-    EndLost(LostLine, DisplayName(display));
+    EndLost(LostX11Line, DisplayName(display));
 }
 
 static bool OwnWindow(XlibId id)
